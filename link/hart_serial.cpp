@@ -1,0 +1,1 @@
+#include "hart_serial.h"

@@ -1,0 +1,1 @@
+#include "serial_port_name.h"

@@ -1,0 +1,2 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
