@@ -2,10 +2,11 @@
 
 #include "hart_records.h"
 
+#include <QByteArray>
 #include <QObject>
+#include <QSerialPort>
 #include <QString>
 
-class QSerialPort;
 class QTimer;
 
 // The HART link: frames requests on a 250 ms tick, gathers and checks
@@ -38,7 +39,7 @@ public slots:
     void onTimerTimeout1();
 
 private:
-    void onSerialError();
+    void onSerialError(QSerialPort::SerialPortError error);
     void armCommand(int command);
 
     QTimer *timer = nullptr;
@@ -48,7 +49,6 @@ private:
     int rxTicks = 0;
     bool pending = false;
     QByteArray txBuffer;
-    QByteArray rxBuffer;
     HartRequest request;
     HartValue replyValue;
     int sendCountdown = 0;
