@@ -44,12 +44,18 @@ private slots:
 
 private:
     void fillPortList();
+    void showConfiguration(const HartValue &value);
     void warn(const QString &text);
     void sendTrim(quint8 point, quint8 stepFlag, quint8 stepCode);
+    void stepTrim(bool down);
     void writeZeroGain(ZeroGain member);
     void showZeroGain(ZeroGain member, const HartValue &value);
-    QLineEdit *zeroEntry(ZeroGain member) const;
-    QLineEdit *gainEntry(ZeroGain member) const;
+    struct ZeroGainEntries
+    {
+        QLineEdit *zero;
+        QLineEdit *gain;
+    };
+    ZeroGainEntries zeroGainEntries(ZeroGain member) const;
 
     QString title;
     Ui_MainWindow *ui = nullptr;

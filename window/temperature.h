@@ -18,9 +18,10 @@ float wholeDegreeCelsius(quint16 word);
 float tenthDegreeCelsius(quint16 word);
 
 // A typed number as QString::toFloat reads it; text that does not convert,
-// or converts to not-a-number, counts as 0.
+// or converts to not-a-number, counts as 0. "inf" stays infinite.
 float typedNumber(const QString &text);
 
 // The whole-degree word for a temperature typed in `unit`: converted to
-// Celsius, 2000 added, truncated toward zero and held within 0 to 65535.
+// Celsius, 2000 added, truncated toward zero and held within 0 to 65535
+// (an infinite number gives the nearer end).
 quint16 wholeDegreeWordFromText(const QString &text, int unit);
