@@ -4,7 +4,7 @@ set -euo pipefail
 repo_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 tool_packages=(build-essential cmake qtbase5-dev libqt5serialport5-dev fonts-noto-cjk)
-test_packages=(xvfb xauth x11-utils)
+test_packages=(xvfb libxcb1-dev)
 
 install_packages() {
     local sudo=()

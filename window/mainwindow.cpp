@@ -35,6 +35,9 @@ MainWindow::MainWindow(QWidget *parent)
 {
     Q_INIT_RESOURCE(resources);
     ui->setupUi(this);
+    // Fonts and styles other than the ones the form was drawn with can need
+    // more room: the window stays fixed, at a size where every control shows.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
     ui->label_Status->setText(tr("等待操作"));
     title = tr("组态软件-T3R用户版 V1.1 (2017-12-26)");
     ReadSettings();
