@@ -12,23 +12,10 @@
 
 #include <memory>
 
+using namespace WindowText;
+
 namespace {
 
-const QString Title = QStringLiteral("组态软件-T3R用户版 V1.1 (2017-12-26)");
-const QString Idle = QStringLiteral("等待操作");
-const QString Busy = QStringLiteral("系统忙...");
-const QString Monitoring = QStringLiteral("数据监控中");
-const QString PortNotOpen = QStringLiteral("串行口没有打开.           ");
-const QString MonitoringTimedOut = QStringLiteral("监控数据超时.            ");
-const QString ReadingFailed = QStringLiteral("读取仪表数据有误.         ");
-const QString UnknownError = QStringLiteral("未知错误.                ");
-const QString BadUnit = QStringLiteral("温度单位有误.             ");
-const QString NoLower = QStringLiteral("量程下限不能为空.         ");
-const QString NoUpper = QStringLiteral("量程上限不能为空.         ");
-const QString NoZero = QStringLiteral("迁移零点不能为空.         ");
-const QString NoGain = QStringLiteral("迁移增溢不能为空.         ");
-const QString EnterTrim = QStringLiteral("进入校准");
-const QString LeaveTrim = QStringLiteral("退出校准");
 
 QByteArray hex(const char *text)
 {

@@ -14,16 +14,10 @@
 #include <memory>
 #include <vector>
 
+using namespace WindowText;
+
 namespace {
 
-const QString Caption = QStringLiteral("组态软件-T3R用户版 V1.1 (2017-12-26)");
-const QString Waiting = QStringLiteral("等待操作");
-const QString Busy = QStringLiteral("系统忙...");
-const QString Monitoring = QStringLiteral("数据监控中");
-const QString NoPortAvailable = QStringLiteral("没有可用的串行口.         ");
-const QString PortNotOpen = QStringLiteral("串行口没有打开.           ");
-const QString NoUnit = QStringLiteral("温度单位有误.             ");
-const QString NoZero = QStringLiteral("迁移零点不能为空.         ");
 const QString PortKey = QStringLiteral("SerialPort");
 
 const QByteArray ConfigurationData = QByteArray::fromHex("000000 01 00 02 07d0 0834 0802");
@@ -105,7 +99,7 @@ public:
 bool wellFormed(const QList<Warning> &warnings)
 {
     for (const Warning &warning : warnings) {
-        if (warning.caption != Caption || warning.icon != QMessageBox::Warning
+        if (warning.caption != Title || warning.icon != QMessageBox::Warning
             || warning.buttons != QMessageBox::StandardButtons(QMessageBox::Ok) || !warning.okIsDefault
             || !warning.parentIsWindow) {
             qWarning() << "malformed warning box:" << warning.caption << warning.text << warning.icon
@@ -159,8 +153,8 @@ void TestMainWindowStartup::startsIdleWithWaitingStatus()
     MainWindow &window = start.build();
 
     QVERIFY(!window.isVisible());
-    QCOMPARE(statusText(window), Waiting);
-    QCOMPARE(window.windowTitle(), Caption);
+    QCOMPARE(statusText(window), Idle);
+    QCOMPARE(window.windowTitle(), Title);
     QCOMPARE(widget<QAbstractButton>(window, "pushButton_Current_In")->text(), QStringLiteral("进入校准"));
 
     QCOMPARE(window.findChildren<Hart_serial *>().size(), 1);
@@ -171,7 +165,7 @@ void TestMainWindowStartup::startsIdleWithWaitingStatus()
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(statusText(window), Waiting);
+    QCOMPARE(statusText(window), Idle);
 
     // Not calibrating: the trim controls send nothing and open nothing.
     click(window, "pushButton_Current_Add");
@@ -182,7 +176,7 @@ void TestMainWindowStartup::startsIdleWithWaitingStatus()
     QVERIFY(!linkTimersRunning(window));
     QTest::qWait(300);
     QVERIFY(start.transmitter().written().isEmpty());
-    QCOMPARE(statusText(window), Waiting);
+    QCOMPARE(statusText(window), Idle);
     QVERIFY(start.catcher.warnings.isEmpty());
 }
 
@@ -289,7 +283,7 @@ void TestMainWindowStartup::noPortWarnsOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(50);
     QCOMPARE(start.catcher.warnings.size(), 1);
-    QCOMPARE(statusText(window), Waiting);
+    QCOMPARE(statusText(window), Idle);
     QVERIFY(!linkOf(window)->IsOpen());
 }
 
@@ -338,7 +332,7 @@ void TestMainWindowStartup::eachClickRunsItsSlotOnce_data()
 
     const QStringList portNotOpen{PortNotOpen};
     QTest::newRow("read configuration") << QByteArray("pushButton_ReadConfigure") << false << portNotOpen;
-    QTest::newRow("write configuration") << QByteArray("pushButton_WriteConfigure") << false << QStringList{NoUnit};
+    QTest::newRow("write configuration") << QByteArray("pushButton_WriteConfigure") << false << QStringList{BadUnit};
     QTest::newRow("start monitoring") << QByteArray("pushButton_MonitoringStart") << false << portNotOpen;
     QTest::newRow("stop monitoring") << QByteArray("pushButton_MonitoringStop") << false << QStringList();
     QTest::newRow("trim mode") << QByteArray("pushButton_Current_In") << false << portNotOpen;
@@ -401,7 +395,7 @@ void TestMainWindowStartup::linkSignalsReachTheWindowBeforeEmitReturns()
 
     status->setText(Busy);
     link->StopCommand();
-    QCOMPARE(status->text(), Waiting);
+    QCOMPARE(status->text(), Idle);
 
     HartValue value;
     value.command = 12;
@@ -429,7 +423,7 @@ void TestMainWindowStartup::readConfigurationRoundTrip()
     QCOMPARE(statusText(window), Busy);
     QVERIFY(linkOf(window)->IsOpen());
 
-    QTRY_COMPARE_WITH_TIMEOUT(statusText(window), Waiting, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(window), Idle, 5000);
     QCOMPARE(widget<QComboBox>(window, "comboBox_TempUnit")->currentText(), QStringLiteral("F"));
     QCOMPARE(widget<QComboBox>(window, "comboBox_Damp")->currentText(), QStringLiteral("2"));
     QVERIFY(!linkOf(window)->IsOpen());
