@@ -14,7 +14,7 @@ if [ "${SANITIZE:-0}" = 1 ]; then
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
     build_dir="$repo_dir/build"
-    build "$build_dir"
+    build "$build_dir" -DBUILD_TESTING=ON
 fi
 
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
