@@ -11,27 +11,38 @@ constexpr int FirstDelimiterIndex = 3;
 constexpr int LastDelimiterIndex = 5;
 constexpr quint8 LongFrameBit = 0x80;
 
-// Byte count n (status bytes and data) that an accepted reply must carry,
-// or -1 for commands whose reply is taken with any count.
-int replyByteCount(int command)
+// What travels for each framed command: the request's data byte count, the
+// reply's byte count n (status bytes and data), whether the reply's first data
+// byte is an acknowledgement that must be 1, and which reply data bytes fill
+// the record (none when recordCount is negative).
+struct CommandRule
 {
-    switch (command) {
-    case 1: return 9;
-    case 2: return 14;
-    case 3: return 3;
-    case 4: return 7;
-    case 5: return 6;
-    case 11: return 6;
-    case 12: return 3;
-    case 13: return 3;
-    default: return -1;
-    }
-}
+    int command;
+    int requestCount;
+    int replyCount;
+    bool acknowledged;
+    int recordFrom;
+    int recordCount;
+};
 
-// Commands whose reply's first data byte is an acknowledgement that must be 1.
-bool needsAcknowledgement(int command)
+constexpr CommandRule CommandRules[] = {
+    {1, 0, 9, false, 0, 7},
+    {2, 0, 14, false, 0, 12},
+    {3, 14, 3, true, 0, -1},
+    {4, 7, 7, true, 1, 4},
+    {5, 5, 6, false, 0, 4},
+    {11, 5, 6, false, 0, 4},
+    {12, 0, 3, false, 0, 1},
+    {13, 1, 3, true, 0, 0},
+};
+
+const CommandRule *ruleFor(int command)
 {
-    return command == 3 || command == 4 || command == 13;
+    for (const CommandRule &rule : CommandRules) {
+        if (rule.command == command)
+            return &rule;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -46,17 +57,8 @@ quint8 checkSum(const quint8 *bytes, int length)
 
 int requestByteCount(int command)
 {
-    switch (command) {
-    case 1: return 0;
-    case 2: return 0;
-    case 3: return 14;
-    case 4: return 7;
-    case 5: return 5;
-    case 11: return 5;
-    case 12: return 0;
-    case 13: return 1;
-    default: return -1;
-    }
+    const CommandRule *rule = ruleFor(command);
+    return rule ? rule->requestCount : -1;
 }
 
 QByteArray buildRequest(const HartRequest &request)
@@ -88,7 +90,7 @@ ReplyScan scanReply(const QByteArray &read)
     int delimiter = 2;
     while (delimiter < stored && bytes[delimiter] == Preamble)
         ++delimiter;
-    if (delimiter < FirstDelimiterIndex || delimiter > LastDelimiterIndex || delimiter >= stored) {
+    if (delimiter < FirstDelimiterIndex || delimiter > LastDelimiterIndex) {
         scan.verdict = ReplyVerdict::NoDelimiter;
         return scan;
     }
@@ -109,11 +111,10 @@ ReplyScan scanReply(const QByteArray &read)
         return scan;
 
     const int command = bytes[delimiter + 6];
-    const int expectedCount = replyByteCount(command);
-    if (expectedCount >= 0) {
-        if (byteCount != expectedCount)
+    if (const CommandRule *rule = ruleFor(command)) {
+        if (byteCount != rule->replyCount)
             return scan;
-        if (needsAcknowledgement(command) && bytes[delimiter + 10] != 1)
+        if (rule->acknowledged && bytes[delimiter + 10] != 1)
             return scan;
     }
 
@@ -125,20 +126,12 @@ ReplyScan scanReply(const QByteArray &read)
 
 bool fillReplyValue(HartValue &value, int command, const QByteArray &data)
 {
-    int from = 0;
-    int count = 0;
-    switch (command) {
-    case 1: count = 7; break;
-    case 2: count = 12; break;
-    case 4: from = 1; count = 4; break;
-    case 5:
-    case 11: count = 4; break;
-    case 12: count = 1; break;
-    case 13: break;
-    default: return false;
-    }
+    const CommandRule *rule = ruleFor(command);
+    if (!rule || rule->recordCount < 0)
+        return false;
     value.command = command;
-    std::copy_n(reinterpret_cast<const quint8 *>(data.constData()) + from, count, value.data);
+    std::copy_n(reinterpret_cast<const quint8 *>(data.constData()) + rule->recordFrom,
+                rule->recordCount, value.data);
     return true;
 }
 

@@ -35,11 +35,7 @@ Hart_serial::~Hart_serial() = default;
 
 bool Hart_serial::OpenSerial(QString name)
 {
-    if (serial->isOpen())
-        serial->close();
-    const QString device = systemPortName(name);
-    serial->setPortName(device);
-    if (device.isEmpty() || !serial->open(QIODevice::ReadWrite))
+    if (!openPort(name))
         return false;
 
     serial->setBaudRate(QSerialPort::Baud9600);
@@ -55,14 +51,20 @@ bool Hart_serial::OpenSerial(QString name)
 
 bool Hart_serial::TestSerial(QString name)
 {
+    const bool opened = openPort(name);
+    if (serial->isOpen())
+        serial->close();
+    return opened;
+}
+
+// Closes the port if it is open, then opens the named one read-write.
+bool Hart_serial::openPort(const QString &name)
+{
     if (serial->isOpen())
         serial->close();
     const QString device = systemPortName(name);
     serial->setPortName(device);
-    const bool opened = !device.isEmpty() && serial->open(QIODevice::ReadWrite);
-    if (serial->isOpen())
-        serial->close();
-    return opened;
+    return !device.isEmpty() && serial->open(QIODevice::ReadWrite);
 }
 
 bool Hart_serial::IsOpen()

@@ -39,6 +39,7 @@ public slots:
     void onTimerTimeout1();
 
 private:
+    bool openPort(const QString &name);
     void onSerialError(QSerialPort::SerialPortError error);
     void armCommand(int command);
 

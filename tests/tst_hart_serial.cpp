@@ -82,6 +82,16 @@ public:
         link->SendCommand(requestFor(command));
     }
 
+    // Opens COM3 and writes the first frame of a request.
+    bool writeFirstFrame(int command)
+    {
+        if (!open())
+            return false;
+        request(command);
+        ticks();
+        return true;
+    }
+
     void ticks(int count = 1)
     {
         for (int i = 0; i < count; ++i)
@@ -293,9 +303,7 @@ void TestHartSerial::silentTransmitterIsGivenUp()
 void TestHartSerial::failedCheckEndsTheTryAtNextTick()
 {
     Bench bench;
-    QVERIFY(bench.open());
-    bench.request(3);
-    bench.ticks();
+    QVERIFY(bench.writeFirstFrame(3));
     QCOMPARE(bench.frames(1).size(), 1);
 
     for (int attempt = 2; attempt <= 3; ++attempt) {
@@ -351,9 +359,7 @@ void TestHartSerial::laterRequestBeforeTickReplacesEarlier()
 void TestHartSerial::stopDuringReArmCountdown()
 {
     Bench bench;
-    QVERIFY(bench.open());
-    bench.request(1);
-    bench.ticks();
+    QVERIFY(bench.writeFirstFrame(1));
     QVERIFY(bench.deliver(FakeTransmitter::replyFrame(1, MonitoringData)));
     bench.receiveTicks(40);
     bench.ticks(2);
@@ -432,9 +438,7 @@ void TestHartSerial::replySignalsInOrder()
 void TestHartSerial::monitoringReArmsOnFourthTick()
 {
     Bench bench;
-    QVERIFY(bench.open());
-    bench.request(1);
-    bench.ticks();
+    QVERIFY(bench.writeFirstFrame(1));
     for (int cycle = 1; cycle <= 2; ++cycle) {
         QVERIFY(bench.deliver(FakeTransmitter::replyFrame(1, MonitoringData)));
         bench.receiveTicks(40);
@@ -479,9 +483,7 @@ void TestHartSerial::writeAcknowledgementReadsBack()
 void TestHartSerial::monitoringReplyReArmsWhateverWasAsked()
 {
     Bench bench;
-    QVERIFY(bench.open());
-    bench.request(12);
-    bench.ticks();
+    QVERIFY(bench.writeFirstFrame(12));
     QVERIFY(bench.deliver(FakeTransmitter::replyFrame(1, MonitoringData)));
     bench.receiveTicks(40);
     bench.ticks(4);
@@ -492,9 +494,7 @@ void TestHartSerial::monitoringReplyReArmsWhateverWasAsked()
 void TestHartSerial::readWaitsFortyTicksFromFirstBytes()
 {
     Bench bench;
-    QVERIFY(bench.open());
-    bench.request(2);
-    bench.ticks();
+    QVERIFY(bench.writeFirstFrame(2));
     const QByteArray reply = FakeTransmitter::replyFrame(2, ConfigurationData);
     QVERIFY(bench.deliver(reply.left(6)));
     bench.receiveTicks(5);
@@ -508,9 +508,7 @@ void TestHartSerial::readWaitsFortyTicksFromFirstBytes()
 void TestHartSerial::shortReadIsDropped()
 {
     Bench bench;
-    QVERIFY(bench.open());
-    bench.request(2);
-    bench.ticks();
+    QVERIFY(bench.writeFirstFrame(2));
     QVERIFY(bench.deliver(hex("ffffffffff8611")));   // 7 bytes
     bench.receiveTicks(40);
     QVERIFY(bench.log.isEmpty());
@@ -528,9 +526,7 @@ void TestHartSerial::shortReadIsDropped()
 void TestHartSerial::misplacedDelimiterIsReadAgain()
 {
     Bench bench;
-    QVERIFY(bench.open());
-    bench.request(2);
-    bench.ticks();
+    QVERIFY(bench.writeFirstFrame(2));
     QVERIFY(bench.deliver(FakeTransmitter::replyFrame(2, ConfigurationData, 6)));
     bench.receiveTicks(40);
     QVERIFY(bench.log.isEmpty());
@@ -547,9 +543,7 @@ void TestHartSerial::misplacedDelimiterIsReadAgain()
 void TestHartSerial::delimiterWithoutLongFrameBitKeepsTryRunning()
 {
     Bench bench;
-    QVERIFY(bench.open());
-    bench.request(2);
-    bench.ticks();
+    QVERIFY(bench.writeFirstFrame(2));
     QVERIFY(bench.deliver(FakeTransmitter::replyFrame(2, ConfigurationData, 5, 0x06)));
     bench.receiveTicks(40);
     bench.ticks(38);
@@ -563,9 +557,7 @@ void TestHartSerial::delimiterWithoutLongFrameBitKeepsTryRunning()
 void TestHartSerial::destroyingTheLinkReleasesThePort()
 {
     Bench bench;
-    QVERIFY(bench.open());
-    bench.request(1);
-    bench.ticks();
+    QVERIFY(bench.writeFirstFrame(1));
     bench.link.reset();
 
     QSerialPort other(bench.transmitter.linkPath());

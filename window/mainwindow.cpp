@@ -74,8 +74,7 @@ void MainWindow::fillPortList()
     ports->clear();
     for (int number = 1; number <= LastPortNumber; ++number) {
         const QString name = tr("COM%1").arg(number);
-        const QString probeName = number > 9 ? tr("\\\\.\\") + name : name;
-        if (hart->TestSerial(probeName))
+        if (hart->TestSerial(deviceName(name)))
             ports->addItem(name);
     }
     if (ports->count() == 0) {
@@ -83,6 +82,12 @@ void MainWindow::fillPortList()
         return;
     }
     ports->setCurrentIndex(qMax(ports->findText(portName), 0));
+}
+
+// Names longer than COM9 open with the device prefix; the list shows them without.
+QString MainWindow::deviceName(const QString &listName) const
+{
+    return listName.length() > LongestUnprefixedName ? tr("\\\\.\\") + listName : listName;
 }
 
 void MainWindow::warn(const QString &text)
@@ -100,10 +105,7 @@ void MainWindow::SendHart(HartRequest request)
     if (hart->inFlight)
         hart->StopCommand();
     if (!hart->IsOpen()) {
-        QString name = ui->comboBox_SerialPort->currentText();
-        if (name.length() > LongestUnprefixedName)
-            name.prepend(tr("\\\\.\\"));
-        if (!hart->OpenSerial(name))
+        if (!hart->OpenSerial(deviceName(ui->comboBox_SerialPort->currentText())))
             warn(tr("串行口没有打开.           "));
     }
     if (!hart->IsOpen())

@@ -44,6 +44,7 @@ private slots:
 
 private:
     void fillPortList();
+    QString deviceName(const QString &listName) const;
     void showConfiguration(const HartValue &value);
     void warn(const QString &text);
     void sendTrim(quint8 point, quint8 stepFlag, quint8 stepCode);
