@@ -202,6 +202,8 @@ private slots:
     void trimEnteredWithoutPort();
     void replyShownInWidgets_data();
     void replyShownInWidgets();
+    void readThenWriteSendsTheWordsRead_data();
+    void readThenWriteSendsTheWordsRead();
     void checkedEntriesStopWrite_data();
     void checkedEntriesStopWrite();
     void portThatDoesNotOpen_data();
@@ -445,6 +447,39 @@ void TestMainWindowRequests::replyShownInWidgets()
         QCOMPARE(bench.shown(entry.section(QLatin1Char('='), 0, 0)), entry.section(QLatin1Char('='), 1));
     QCOMPARE(bench.label()->text(), status);
     QCOMPARE(bench.link()->IsOpen(), status == Monitoring);
+    QVERIFY(bench.catcher.warnings.isEmpty());
+}
+
+void TestMainWindowRequests::readThenWriteSendsTheWordsRead_data()
+{
+    QTest::addColumn<QByteArray>("configuration");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("Kelvin") << hex("000000 03 00 01 07d1 0834 07d0")
+                            << QStringList({"274.1", "373.1", "273.1"});
+    QTest::newRow("Fahrenheit") << hex("000000 01 00 04 07cc 07d1 0834")
+                                << QStringList({"24.8", "33.8", "212.0"});
+}
+
+// The limits are shown with one decimal; writing them back unchanged must not move them.
+void TestMainWindowRequests::readThenWriteSendsTheWordsRead()
+{
+    QFETCH(QByteArray, configuration);
+    QFETCH(QStringList, shown);
+
+    Bench bench;
+    QVERIFY(bench.ready());
+    bench.press(QStringLiteral("pushButton_ReadConfigure"));
+    stopLinkTimers(bench.window);
+    QVERIFY(bench.answerNextFrame(FakeTransmitter::replyFrame(2, configuration)));
+    QCOMPARE(QStringList({bench.shown(QStringLiteral("lineEdit_Lsp")), bench.shown(QStringLiteral("lineEdit_Usp")),
+                          bench.shown(QStringLiteral("lineEdit_Mid"))}),
+             shown);
+
+    bench.pressAndTick(QStringLiteral("pushButton_WriteConfigure"));
+    const QList<QByteArray> frames = bench.frames(2);
+    QCOMPARE(frames.size(), 2);
+    QCOMPARE(commandAndData(frames.at(1)).toHex(' '), (hex("03 0e") + configuration + hex("0000")).toHex(' '));
     QVERIFY(bench.catcher.warnings.isEmpty());
 }
 

@@ -146,30 +146,35 @@ void TestReplyFormat::configuration()
     QTEST(view.splitPoint, "split");
 }
 
-// A value shown from a reply and written straight back.
+// Every word, shown from a reply and written straight back, is the same word.
 void TestReplyFormat::readThenWrite_data()
 {
     QTest::addColumn<int>("unit");
-    QTest::addColumn<int>("word");
-    QTest::addColumn<int>("writtenBack");
 
-    QTest::newRow("C keeps the word") << 0 << 2001 << 2001;
-    QTest::newRow("C negative keeps the word") << 0 << 1950 << 1950;
-    QTest::newRow("C extremes keep the word") << 0 << 65535 << 65535;
-    QTest::newRow("K 1 degree comes back lower") << 3 << 2001 << 2000;
-    QTest::newRow("K 0 degrees comes back lower") << 3 << 2000 << 1999;
-    QTest::newRow("F 1 degree comes back lower") << 1 << 2001 << 2000;
-    QTest::newRow("F 100 degrees keeps the word") << 1 << 2100 << 2100;
+    QTest::newRow("C") << 0;
+    QTest::newRow("F") << 1;
+    QTest::newRow("R") << 2;
+    QTest::newRow("K") << 3;
 }
 
 void TestReplyFormat::readThenWrite()
 {
     QFETCH(int, unit);
-    QFETCH(int, word);
-    QFETCH(int, writtenBack);
 
-    const ConfigurationView view = configurationView(configurationReply(unit, 0, word, word, word));
-    QCOMPARE(int(wholeDegreeWordFromText(view.lowerLimit, view.unitIndex - 1)), writtenBack);
+    for (int word = 0; word <= 0xFFFF; ++word) {
+        const int upper = 0xFFFF - word;
+        const int split = word ^ 0x8000;
+        const ConfigurationView view = configurationView(configurationReply(unit, 0, word, upper, split));
+        const int written = view.unitIndex - 1;
+        const QList<int> back{wholeDegreeWordFromText(view.lowerLimit, written),
+                              wholeDegreeWordFromText(view.upperLimit, written),
+                              wholeDegreeWordFromText(view.splitPoint, written)};
+        if (back != QList<int>{word, upper, split})
+            QFAIL(qPrintable(QStringLiteral("words %1 %2 %3 shown as %4 %5 %6 come back as %7 %8 %9")
+                                 .arg(word).arg(upper).arg(split)
+                                 .arg(view.lowerLimit, view.upperLimit, view.splitPoint)
+                                 .arg(back.at(0)).arg(back.at(1)).arg(back.at(2))));
+    }
 }
 
 void TestReplyFormat::configurationRequest_data()
@@ -185,14 +190,14 @@ void TestReplyFormat::configurationRequest_data()
                                   << padded("00000001000207D0083408020000");
     QTest::newRow("C -50 600 300") << 0 << 0 << "-50" << "600" << "300"
                                    << padded("0000000000" "00" "079E0A2808FC0000");
-    QTest::newRow("K 273.15 truncated") << 3 << 4 << "273.15" << "273.15" << "0"
-                                        << padded("0000000300" "04" "07CF07CF06BE0000");
+    QTest::newRow("K 273.15 and 0 rounded") << 3 << 4 << "273.15" << "373.15" << "0"
+                                            << padded("0000000300" "04" "07D0083406BF0000");
     QTest::newRow("letters count as 0") << 0 << 1 << "abc" << " " << "nan"
                                         << padded("0000000000" "01" "07D007D007D00000");
     QTest::newRow("clamped words") << 0 << 3 << "-2001" << "63536" << "-inf"
                                    << padded("0000000000" "03" "0000FFFF00000000");
     QTest::newRow("damping low 8 bits") << 2 << 0x102 << "0" << "0" << "0"
-                                        << padded("0000000200" "02" "06BE06BE06BE0000");
+                                        << padded("0000000200" "02" "06BF06BF06BF0000");
 }
 
 void TestReplyFormat::configurationRequest()

@@ -66,9 +66,9 @@ float typedNumber(const QString &text)
 
 quint16 wholeDegreeWordFromText(const QString &text, int unit)
 {
-    // The sum stays in double: rounding it to float first would turn
-    // 2099.99999 into 2100.
-    const double sum = double(unitToCelsius(unit, typedNumber(text))) + 2000;
+    // Nearest, not truncated: a value shown with one decimal lies a little
+    // off its whole degree and must come back to the same word.
+    const double sum = std::round(double(unitToCelsius(unit, typedNumber(text))) + 2000);
     if (sum >= 65535)
         return 0xFFFF;
     if (sum <= 0)

@@ -22,6 +22,6 @@ float tenthDegreeCelsius(quint16 word);
 float typedNumber(const QString &text);
 
 // The whole-degree word for a temperature typed in `unit`: converted to
-// Celsius, 2000 added, truncated toward zero and held within 0 to 65535
-// (an infinite number gives the nearer end).
+// Celsius, 2000 added, rounded to the nearest integer (halves away from zero)
+// and held within 0 to 65535 (an infinite number gives the nearer end).
 quint16 wholeDegreeWordFromText(const QString &text, int unit);
