@@ -199,7 +199,7 @@ private slots:
     void stopEndsMonitoringWithoutFrame();
     void trimRequests_data();
     void trimRequests();
-    void trimEnteredWithoutPort();
+    void trimModeChangesOnlyWhenSent();
     void replyShownInWidgets_data();
     void replyShownInWidgets();
     void readThenWriteSendsTheWordsRead_data();
@@ -350,31 +350,46 @@ void TestMainWindowRequests::trimRequests()
     QVERIFY(bench.catcher.warnings.isEmpty());
 }
 
-void TestMainWindowRequests::trimEnteredWithoutPort()
+// A click of the mode button that cannot open the port warns and leaves the
+// mode and the button as they were, entering as well as leaving.
+void TestMainWindowRequests::trimModeChangesOnlyWhenSent()
 {
     Bench bench;
     QVERIFY(bench.ready());
     auto *ports = bench.window.findChild<QComboBox *>(QStringLiteral("comboBox_SerialPort"));
-    ports->setCurrentIndex(-1);
+    const QString mode = QStringLiteral("pushButton_Current_In");
+    const QString down = QStringLiteral("pushButton_Current_Sub");
 
-    bench.pressAndTick(QStringLiteral("pushButton_Current_In"));
+    ports->setCurrentIndex(-1);
+    bench.pressAndTick(mode);
     QCOMPARE(bench.catcher.texts(), QStringList({PortNotOpen}));
-    QVERIFY(bench.warningsAreWellFormed());
-    QCOMPARE(bench.shown(QStringLiteral("pushButton_Current_In")), LeaveTrim);
+    QCOMPARE(bench.shown(mode), EnterTrim);
     QCOMPARE(bench.label()->text(), Idle);
     QVERIFY(!bench.link()->IsOpen());
 
-    // Trim mode stayed on: the step goes out once the port opens, and the
-    // next click of the mode button leaves.
+    // Trim mode stayed off: the step sends nothing, the mode button enters.
     ports->setCurrentIndex(0);
-    bench.pressAndTick(QStringLiteral("pushButton_Current_Sub"));
-    bench.pressAndTick(QStringLiteral("pushButton_Current_In"));
-    const QList<QByteArray> frames = bench.frames(2);
-    QCOMPARE(frames.size(), 2);
-    QCOMPARE(commandAndData(frames.at(0)).toHex(' '), hex("04 07 550101 00000000").toHex(' '));
-    QCOMPARE(commandAndData(frames.at(1)).toHex(' '), hex("04 07 000000 00000000").toHex(' '));
-    QCOMPARE(bench.shown(QStringLiteral("pushButton_Current_In")), EnterTrim);
-    QCOMPARE(bench.catcher.warnings.size(), 1);
+    bench.pressAndTick(down);
+    bench.pressAndTick(mode);
+    QCOMPARE(bench.shown(mode), LeaveTrim);
+
+    ports->setCurrentIndex(-1);
+    bench.pressAndTick(mode);
+    QCOMPARE(bench.catcher.texts(), QStringList({PortNotOpen, PortNotOpen}));
+    QCOMPARE(bench.shown(mode), LeaveTrim);
+
+    // Trim mode stayed on: the step goes out, the mode button leaves.
+    ports->setCurrentIndex(0);
+    bench.pressAndTick(down);
+    bench.pressAndTick(mode);
+    QCOMPARE(bench.shown(mode), EnterTrim);
+
+    QStringList sent;
+    for (const QByteArray &frame : bench.frames(3))
+        sent << QString::fromLatin1(commandAndData(frame).toHex(' '));
+    QCOMPARE(sent, QStringList({"04 07 55 00 00 00 00 00 00", "04 07 55 01 01 00 00 00 00",
+                                "04 07 00 00 00 00 00 00 00"}));
+    QVERIFY(bench.warningsAreWellFormed());
 }
 
 void TestMainWindowRequests::replyShownInWidgets_data()

@@ -348,24 +348,27 @@ void TestMainWindowStartup::eachClickRunsItsSlotOnce_data()
     QTest::newRow("direction write") << QByteArray("pushButton_CurrDirEdit") << false << portNotOpen;
 }
 
-// With no port every request ends in one warning of its own, so a slot bound
-// twice (or not at all) shows up in the count.
+// With no port selected every request ends in one warning of its own, so a
+// slot bound twice (or not at all) shows up in the count.
 void TestMainWindowStartup::eachClickRunsItsSlotOnce()
 {
     QFETCH(QByteArray, button);
     QFETCH(bool, calibrating);
     QFETCH(QStringList, expected);
 
-    Start start;
+    Start start({3});
+    QVERIFY(start.transmittersValid());
     MainWindow &window = start.build();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (calibrating) {
+        // Trim mode is entered only through an open port.
         click(window, "pushButton_Current_In");
-        QCOMPARE(widget<QAbstractButton>(window, "pushButton_Current_In")->text(), QStringLiteral("退出校准"));
+        QCOMPARE(widget<QAbstractButton>(window, "pushButton_Current_In")->text(), LeaveTrim);
+        click(window, "pushButton_MonitoringStop");
     }
-    QVERIFY(wellFormed(start.catcher.warnings));
-    start.catcher.warnings.clear();
+    portList(window)->setCurrentIndex(-1);
+    QVERIFY(start.catcher.warnings.isEmpty());
     QSignalSpy statuses(linkOf(window), &Hart_serial::SendStatus);
 
     click(window, button.constData());
@@ -380,7 +383,7 @@ void TestMainWindowStartup::eachClickRunsItsSlotOnce()
         QVERIFY(statuses.isEmpty());
     }
     if (button == "pushButton_Current_In")
-        QCOMPARE(widget<QAbstractButton>(window, "pushButton_Current_In")->text(), QStringLiteral("退出校准"));
+        QCOMPARE(widget<QAbstractButton>(window, "pushButton_Current_In")->text(), EnterTrim);
 }
 
 void TestMainWindowStartup::linkSignalsReachTheWindowBeforeEmitReturns()

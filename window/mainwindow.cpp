@@ -100,7 +100,7 @@ float MainWindow::ConvertTemp(int toCelsius, int unit, float value) const
     return toCelsius ? unitToCelsius(unit, value) : CelsiusToUnit(unit, value);
 }
 
-void MainWindow::SendHart(HartRequest request)
+bool MainWindow::SendHart(HartRequest request)
 {
     if (hart->inFlight)
         hart->StopCommand();
@@ -109,9 +109,10 @@ void MainWindow::SendHart(HartRequest request)
             warn(tr("串行口没有打开.           "));
     }
     if (!hart->IsOpen())
-        return;
+        return false;
     ui->label_Status->setText(tr("系统忙..."));
     hart->SendCommand(request);
+    return true;
 }
 
 void MainWindow::StatusDisplay(int status)
@@ -272,25 +273,25 @@ void MainWindow::on_pushButton_TmpWrite_clicked()
     writeZeroGain(ZeroGain::OutputRange);
 }
 
-void MainWindow::sendTrim(quint8 point, quint8 stepFlag, quint8 stepCode)
+bool MainWindow::sendTrim(quint8 point, quint8 stepFlag, quint8 stepCode)
 {
     HartRequest request = commandRequest(4);
     request.data[0] = point;
     request.data[1] = stepFlag;
     request.data[2] = stepCode;
-    SendHart(request);
+    return SendHart(request);
 }
 
+// The mode changes only when its request went out: with no port the window
+// would otherwise claim a mode the transmitter never entered.
 void MainWindow::on_pushButton_Current_In_clicked()
 {
+    const quint8 point =
+        calibrating ? LeaveTrim : (ui->radioButton_4mA->isChecked() ? TrimPoint4mA : TrimPoint20mA);
+    if (!sendTrim(point, 0, 0))
+        return;
     calibrating = !calibrating;
-    if (calibrating) {
-        ui->pushButton_Current_In->setText(tr("退出校准"));
-        sendTrim(ui->radioButton_4mA->isChecked() ? TrimPoint4mA : TrimPoint20mA, 0, 0);
-    } else {
-        ui->pushButton_Current_In->setText(tr("进入校准"));
-        sendTrim(LeaveTrim, 0, 0);
-    }
+    ui->pushButton_Current_In->setText(calibrating ? tr("退出校准") : tr("进入校准"));
 }
 
 void MainWindow::on_radioButton_4mA_clicked()

@@ -18,7 +18,8 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    void SendHart(HartRequest request);
+    // True when the request was handed to the link.
+    bool SendHart(HartRequest request);
     void ReadSettings();
     void WriteSettings();
     float ConvertTemp(int toCelsius, int unit, float value) const;
@@ -47,7 +48,7 @@ private:
     QString deviceName(const QString &listName) const;
     void showConfiguration(const HartValue &value);
     void warn(const QString &text);
-    void sendTrim(quint8 point, quint8 stepFlag, quint8 stepCode);
+    bool sendTrim(quint8 point, quint8 stepFlag, quint8 stepCode);
     void stepTrim(bool down);
     void writeZeroGain(ZeroGain member);
     void showZeroGain(ZeroGain member, const HartValue &value);
