@@ -129,6 +129,8 @@ private slots:
     void noPortWarnsOnce();
     void portIsSavedAtShutDownOnly();
     void emptyListKeepsThePortSavedBefore();
+    void portNotListedStaysSavedUnlessPicked_data();
+    void portNotListedStaysSavedUnlessPicked();
     void eachClickRunsItsSlotOnce_data();
     void eachClickRunsItsSlotOnce();
     void linkSignalsReachTheWindowBeforeEmitReturns();
@@ -297,7 +299,8 @@ void TestMainWindowStartup::portIsSavedAtShutDownOnly()
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        portList(window)->setCurrentIndex(1);
+        QTest::keyClick(portList(window), Qt::Key_Down);
+        QCOMPARE(portList(window)->currentText(), QStringLiteral("COM12"));
         QTest::qWait(50);
         QVERIFY(!savedSetting(PortKey).isValid());
 
@@ -322,6 +325,44 @@ void TestMainWindowStartup::emptyListKeepsThePortSavedBefore()
     QCOMPARE(start.catcher.texts(), QStringList{NoPortAvailable});
     start.shutDown();
     QCOMPARE(savedSetting(PortKey), QVariant("COM7"));
+}
+
+void TestMainWindowStartup::portNotListedStaysSavedUnlessPicked_data()
+{
+    QTest::addColumn<QVariant>("saved");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QVariant>("stored");
+
+    QTest::newRow("untouched") << QVariant("COM12") << QList<int>() << QVariant("COM12");
+    QTest::newRow("picked with the keyboard") << QVariant("COM12") << QList<int>{Qt::Key_Down} << QVariant("COM5");
+    QTest::newRow("first entry picked back") << QVariant("COM12") << QList<int>{Qt::Key_Down, Qt::Key_Up}
+                                             << QVariant("COM3");
+    QTest::newRow("nothing saved, untouched") << QVariant() << QList<int>() << QVariant();
+    QTest::newRow("nothing saved, picked") << QVariant() << QList<int>{Qt::Key_Down} << QVariant("COM5");
+}
+
+// The modem saved before is unplugged: the first entry is selected, but only
+// a port the user picks replaces the saved one.
+void TestMainWindowStartup::portNotListedStaysSavedUnlessPicked()
+{
+    QFETCH(QVariant, saved);
+    QFETCH(QList<int>, keys);
+    QFETCH(QVariant, stored);
+
+    if (saved.isValid())
+        saveSetting(PortKey, saved);
+    Start start({3, 5});
+    QVERIFY(start.transmittersValid());
+    MainWindow &window = start.build();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(portList(window)->currentText(), QStringLiteral("COM3"));
+
+    for (int key : keys)
+        QTest::keyClick(portList(window), Qt::Key(key));
+    start.shutDown();
+    QCOMPARE(savedSetting(PortKey), stored);
+    QVERIFY(start.catcher.warnings.isEmpty());
 }
 
 void TestMainWindowStartup::eachClickRunsItsSlotOnce_data()
@@ -441,12 +482,15 @@ void TestMainWindowStartup::closingWhileMonitoringSendsNothingMore()
     QVERIFY(start.transmittersValid());
     FakeTransmitter &transmitter = start.transmitter();
     transmitter.setReply(1, FakeTransmitter::replyFrame(1, MonitoringData));
+    saveSetting(PortKey, QStringLiteral("COM3"));
     MainWindow &window = start.build();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QList<int> statuses;
     connect(linkOf(window), &Hart_serial::SendStatus, this, [&](int status) { statuses << status; });
+    // Found as saved, COM3 is stored again at shut-down, over this.
+    saveSetting(PortKey, QStringLiteral("COM9"));
 
     click(window, "pushButton_MonitoringStart");
     QTRY_COMPARE_WITH_TIMEOUT(statusText(window), Monitoring, 5000);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # tst_screenshot.sh <hart_config> <pty_port> <window_shot> <picture.png>
 #
-# Starts the program on a private Xvfb display with one port (COM3) and empty
-# settings, takes a picture of its window, closes the window as a window manager
-# would and checks that the program ended with 0 and saved the port.
+# Starts the program on a private Xvfb display with one port (COM3), saved as the
+# port chosen before, takes a picture of its window, closes the window as a window
+# manager would and checks that the program ended with 0 and saved the port again.
 # Exit code 77 (skipped) when Xvfb is not installed.
 set -u
 
@@ -51,7 +51,10 @@ wait_for() {
     done
 }
 
-mkdir "$work/ports" "$work/config"
+mkdir -p "$work/ports" "$work/config/Mirowent Inc."
+settings="$work/config/Mirowent Inc./HART.conf"
+# The store reads the quoted value as COM3 and writes it back without quotes.
+printf '[General]\nSerialPort="COM3"\n' >"$settings"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
@@ -79,7 +82,6 @@ wait "$program_pid"
 status=$?
 [ "$status" -eq 0 ] || fail "the program ended with $status"
 
-settings="$work/config/Mirowent Inc./HART.conf"
-grep -qx 'SerialPort=COM3' "$settings" 2>/dev/null || fail "the port was not saved in $settings"
+grep -qx 'SerialPort=COM3' "$settings" || fail "the port was not saved again in $settings"
 
 echo "PASS: picture of the window in $picture"

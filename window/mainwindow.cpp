@@ -44,6 +44,8 @@ MainWindow::MainWindow(QWidget *parent)
     hart = new Hart_serial(this);
     connect(hart, &Hart_serial::ValueUpdate, this, &MainWindow::ValueUpdate);
     connect(hart, &Hart_serial::SendStatus, this, &MainWindow::StatusDisplay);
+    connect(ui->comboBox_SerialPort, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { portChosen = true; });
     fillPortList();
 }
 
@@ -61,8 +63,9 @@ void MainWindow::ReadSettings()
 
 void MainWindow::WriteSettings()
 {
-    // An empty list (adapter unplugged at start-up) keeps the port saved before.
-    if (ui->comboBox_SerialPort->count() == 0)
+    // A saved port that did not open at start-up (modem unplugged) is kept
+    // until the user picks another one.
+    if (!portChosen)
         return;
     QSettings settings(OrganizationName, ApplicationName);
     settings.setValue(PortKey, ui->comboBox_SerialPort->currentText());
@@ -81,7 +84,9 @@ void MainWindow::fillPortList()
         warn(tr("没有可用的串行口.         "));
         return;
     }
-    ports->setCurrentIndex(qMax(ports->findText(portName), 0));
+    const int saved = ports->findText(portName);
+    portChosen = saved >= 0;
+    ports->setCurrentIndex(qMax(saved, 0));
 }
 
 // Names longer than COM9 open with the device prefix; the list shows them without.
