@@ -127,7 +127,7 @@ ReplyScan scanReply(const QByteArray &read)
 bool fillReplyValue(HartValue &value, int command, const QByteArray &data)
 {
     const CommandRule *rule = ruleFor(command);
-    if (!rule || rule->recordCount < 0)
+    if (!rule || rule->recordCount < 0 || data.size() < rule->recordFrom + rule->recordCount)
         return false;
     value.command = command;
     std::copy_n(reinterpret_cast<const quint8 *>(data.constData()) + rule->recordFrom,

@@ -45,7 +45,8 @@ ReplyScan scanReply(const QByteArray &read);
 
 // Copies the bytes that an accepted reply of `command` hands on into
 // `value` and sets its command. Returns false for commands whose reply
-// carries no record (3, 0, 6 to 10, 14 and above); `value` is then untouched.
+// carries no record (3, 0, 6 to 10, 14 and above) and when `data` is shorter
+// than the bytes to copy; `value` is then untouched.
 bool fillReplyValue(HartValue &value, int command, const QByteArray &data);
 
 } // namespace HartFrame

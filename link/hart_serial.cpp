@@ -44,9 +44,11 @@ bool Hart_serial::OpenSerial(QString name)
     serial->setStopBits(QSerialPort::OneStop);
     serial->setFlowControl(QSerialPort::NoFlowControl);
 
+    if (!serial->isOpen())
+        return false;
     timer->start(SendTickMs);
     timer1->start(ReceiveTickMs);
-    return serial->isOpen();
+    return true;
 }
 
 bool Hart_serial::TestSerial(QString name)
@@ -146,8 +148,13 @@ void Hart_serial::onTimerTimeout()
         return;
     waitTicks = 0;
     // A vanished device leaves the port closed; the try then runs out unanswered.
-    if (serial->isOpen())
-        serial->write(txBuffer);
+    if (!serial->isOpen())
+        return;
+    // Nothing that arrived before this frame can answer it.
+    serial->clear(QSerialPort::Input);
+    rxState = 0;
+    rxTicks = 0;
+    serial->write(txBuffer);
 }
 
 void Hart_serial::onTimerTimeout1()
@@ -156,7 +163,14 @@ void Hart_serial::onTimerTimeout1()
         return;
     rxTicks = 0;
 
-    const HartFrame::ReplyScan reply = HartFrame::scanReply(serial->readAll());
+    // A port closed after a lost device has nothing to read.
+    const QByteArray read = serial->isOpen() ? serial->readAll() : QByteArray();
+    if (!awaitingReply()) {
+        rxState = 0;
+        return;
+    }
+
+    const HartFrame::ReplyScan reply = HartFrame::scanReply(read);
     switch (reply.verdict) {
     case HartFrame::ReplyVerdict::NoDelimiter:
         return;
@@ -170,6 +184,9 @@ void Hart_serial::onTimerTimeout1()
         return;
     case HartFrame::ReplyVerdict::Accepted:
         rxState = 0;
+        // Another command's frame is no answer to this one: keep waiting.
+        if (reply.command != request.command)
+            return;
         break;
     }
 
@@ -203,6 +220,12 @@ void Hart_serial::onSerialError(QSerialPort::SerialPortError error)
                       || error == QSerialPort::ResourceError;
     if (lost && serial->isOpen())
         serial->close();
+}
+
+// From a frame's write until its answer is taken or the transaction ends.
+bool Hart_serial::awaitingReply() const
+{
+    return inFlight && !pending;
 }
 
 void Hart_serial::armCommand(int command)

@@ -42,6 +42,7 @@ private:
     bool openPort(const QString &name);
     void onSerialError(QSerialPort::SerialPortError error);
     void armCommand(int command);
+    bool awaitingReply() const;
 
     QTimer *timer = nullptr;
     QTimer *timer1 = nullptr;

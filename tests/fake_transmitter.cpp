@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdlib>
@@ -180,9 +181,9 @@ void FakeTransmitter::sendBytes(const QByteArray &bytes)
     flushOutput();
 }
 
-void FakeTransmitter::setReply(int command, const QByteArray &bytes)
+void FakeTransmitter::setReply(int command, const QByteArray &bytes, int delayMs)
 {
-    m_replies.insert(command, bytes);
+    m_replies.insert(command, {bytes, delayMs});
 }
 
 void FakeTransmitter::queueReply(const QByteArray &bytes)
@@ -275,10 +276,17 @@ void FakeTransmitter::splitFrames()
 void FakeTransmitter::answer(const QByteArray &frame)
 {
     const int command = quint8(frame.at(RequestCountIndex - 1));
-    if (!m_queued.isEmpty())
+    if (!m_queued.isEmpty()) {
         sendBytes(m_queued.takeFirst());
-    else if (m_replies.contains(command))
-        sendBytes(m_replies.value(command));
+        return;
+    }
+    const auto reply = m_replies.constFind(command);
+    if (reply == m_replies.constEnd())
+        return;
+    if (reply->delayMs > 0)
+        QTimer::singleShot(reply->delayMs, this, [this, bytes = reply->bytes] { sendBytes(bytes); });
+    else
+        sendBytes(reply->bytes);
 }
 
 void FakeTransmitter::flushOutput()

@@ -28,7 +28,8 @@ private:
 
 // A transmitter on a pseudo-terminal: the slave end is linked as COMn in a folder, the link opens it
 // like a serial device. Records every byte the link writes and answers with scripted reply bytes.
-// Replies are chosen and written before requestReceived is emitted for the frame they answer.
+// Replies are chosen, and written unless delayed, before requestReceived is emitted for the frame
+// they answer.
 class FakeTransmitter : public QObject
 {
     Q_OBJECT
@@ -48,7 +49,8 @@ public:
     bool waitForBytes(int count, int timeoutMs = 3000);     // same for written().size()
 
     void sendBytes(const QByteArray &bytes);          // write raw bytes to the link now (nothing after closeMaster)
-    void setReply(int command, const QByteArray &bytes);  // answer every later request frame with this command byte
+    // Answer every later request frame with this command byte, `delayMs` after the frame came in.
+    void setReply(int command, const QByteArray &bytes, int delayMs = 0);
     void queueReply(const QByteArray &bytes);        // answer the next request frame (any command) once; comes before setReply's
                                                      // (an empty queued answer leaves that frame unanswered)
     void clearReplies();
@@ -83,5 +85,10 @@ private:
     QList<QByteArray> m_requests;
     QByteArray m_output;        // reply bytes the master could not take yet
     QList<QByteArray> m_queued;
-    QMap<int, QByteArray> m_replies;
+    struct Reply
+    {
+        QByteArray bytes;
+        int delayMs = 0;
+    };
+    QMap<int, Reply> m_replies;
 };

@@ -51,6 +51,8 @@ private slots:
     void replyVerdict();
     void replyRecord_data();
     void replyRecord();
+    void replyRecordNeedsItsBytes_data();
+    void replyRecordNeedsItsBytes();
     void replyRecordKeepsUnnamedBytes();
 };
 
@@ -258,6 +260,30 @@ void TestHartFrame::replyRecord()
     const QByteArray record(reinterpret_cast<const char *>(value.data), 64);
     QCOMPARE(record.left(recordBytes.size()).toHex(' '), recordBytes.toHex(' '));
     QCOMPARE(record.mid(recordBytes.size()), QByteArray(64 - recordBytes.size(), char(0xcc)));
+}
+
+void TestHartFrame::replyRecordNeedsItsBytes_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("data");
+
+    QTest::newRow("1 with 6 bytes") << 1 << hex("01 0834 2ee0 0b");
+    QTest::newRow("2 with none") << 2 << QByteArray();
+    QTest::newRow("4 without its last byte") << 4 << hex("01 0a0b0c");
+    QTest::newRow("12 with none") << 12 << QByteArray();
+}
+
+void TestHartFrame::replyRecordNeedsItsBytes()
+{
+    QFETCH(int, command);
+    QFETCH(QByteArray, data);
+
+    HartValue value;
+    value.command = 99;
+    std::fill(value.data, value.data + 64, quint8(0xcc));
+    QVERIFY(!HartFrame::fillReplyValue(value, command, data));
+    QCOMPARE(value.command, 99);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(value.data), 64), QByteArray(64, char(0xcc)));
 }
 
 void TestHartFrame::replyRecordKeepsUnnamedBytes()

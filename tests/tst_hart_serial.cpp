@@ -155,13 +155,19 @@ private slots:
     void replySignalsInOrder();
     void monitoringReArmsOnFourthTick();
     void writeAcknowledgementReadsBack();
-    void monitoringReplyReArmsWhateverWasAsked();
+    void replyToAnotherCommandIsNotTheAnswer_data();
+    void replyToAnotherCommandIsNotTheAnswer();
+    void lateReplyToStoppedMonitoringIsDropped_data();
+    void lateReplyToStoppedMonitoringIsDropped();
+    void garbledReadBeforeReArmedFrameSendsNothing_data();
+    void garbledReadBeforeReArmedFrameSendsNothing();
     void readWaitsFortyTicksFromFirstBytes();
     void shortReadIsDropped();
     void misplacedDelimiterIsReadAgain();
     void delimiterWithoutLongFrameBitKeepsTryRunning();
     void destroyingTheLinkReleasesThePort();
     void vanishedDeviceClosesPortWithoutSpinning();
+    void readDueOnLostDeviceTouchesNoPort();
     void realTimeConfigurationRead();
     void realTimeMonitoringAndWriteReadBack();
 };
@@ -407,8 +413,6 @@ void TestHartSerial::replySignalsInOrder_data()
     QTest::newRow("13") << 13 << FakeTransmitter::replyFrame(13, hex("01"))
                         << QStringList({"status 2", "value 13 " "000000000000000000000000"}) << true;
     QTest::newRow("3") << 3 << FakeTransmitter::replyFrame(3, hex("01")) << QStringList() << false;
-    QTest::newRow("7") << 2 << FakeTransmitter::replyFrame(7, hex("0102")) << QStringList({"status 2"})
-                       << true;
 }
 
 void TestHartSerial::replySignalsInOrder()
@@ -480,15 +484,118 @@ void TestHartSerial::writeAcknowledgementReadsBack()
     QVERIFY(!bench.link->IsOpen());
 }
 
-void TestHartSerial::monitoringReplyReArmsWhateverWasAsked()
+void TestHartSerial::replyToAnotherCommandIsNotTheAnswer_data()
 {
+    QTest::addColumn<int>("request");
+    QTest::addColumn<QByteArray>("other");
+    QTest::addColumn<QByteArray>("answer");
+
+    const QByteArray configuration = FakeTransmitter::replyFrame(2, ConfigurationData);
+    QTest::newRow("monitoring reply to a read")
+        << 2 << FakeTransmitter::replyFrame(1, MonitoringData) << configuration;
+    QTest::newRow("command 7 to a read") << 2 << FakeTransmitter::replyFrame(7, hex("0102")) << configuration;
+    QTest::newRow("command 0 to a direction write")
+        << 13 << FakeTransmitter::replyFrame(0, QByteArray()) << FakeTransmitter::replyFrame(13, hex("01"));
+    QTest::newRow("read-back reply to a configuration write")
+        << 3 << configuration << FakeTransmitter::replyFrame(3, hex("01"));
+}
+
+void TestHartSerial::replyToAnotherCommandIsNotTheAnswer()
+{
+    QFETCH(int, request);
+    QFETCH(QByteArray, other);
+    QFETCH(QByteArray, answer);
+
     Bench bench;
-    QVERIFY(bench.writeFirstFrame(12));
-    QVERIFY(bench.deliver(FakeTransmitter::replyFrame(1, MonitoringData)));
+    QVERIFY(bench.writeFirstFrame(request));
+    QVERIFY(bench.deliver(other));
     bench.receiveTicks(40);
-    bench.ticks(4);
-    QCOMPARE(bench.frames(2).at(1), frameOf(1));
+    QVERIFY(bench.log.isEmpty());
+    QVERIFY(bench.link->IsOpen());
     QVERIFY(bench.link->inFlight);
+
+    // No failed check either: the try runs its full 40 ticks.
+    bench.ticks(39);
+    QCOMPARE(bench.frames(0).size(), 1);
+    bench.ticks();
+    QCOMPARE(bench.frames(2), QList<QByteArray>({frameOf(request), frameOf(request)}));
+
+    QVERIFY(bench.deliver(answer));
+    bench.receiveTicks(40);
+    if (request == 3) {
+        bench.ticks(4);
+        QCOMPARE(bench.frames(3).last(), frameOf(2));
+        QVERIFY(bench.log.isEmpty());
+    } else {
+        QCOMPARE(bench.lastValue.command, request);
+        QVERIFY(bench.log.contains(QStringLiteral("status 2")));
+        QVERIFY(!bench.link->IsOpen());
+    }
+}
+
+void TestHartSerial::lateReplyToStoppedMonitoringIsDropped_data()
+{
+    QTest::addColumn<int>("receiveTicksBeforeWrite");
+    QTest::newRow("read while the new request waits for its tick") << 40;
+    QTest::newRow("bytes still unread when the new frame goes out") << 10;
+}
+
+void TestHartSerial::lateReplyToStoppedMonitoringIsDropped()
+{
+    QFETCH(int, receiveTicksBeforeWrite);
+
+    Bench bench;
+    QVERIFY(bench.writeFirstFrame(1));
+    QCOMPARE(bench.frames(1).size(), 1);
+    bench.link->StopCommand();
+    QVERIFY(bench.open());
+    bench.request(2);
+    bench.log.clear();
+
+    QVERIFY(bench.deliver(FakeTransmitter::replyFrame(1, MonitoringData)));
+    bench.receiveTicks(receiveTicksBeforeWrite);
+    QVERIFY(bench.log.isEmpty());
+    bench.ticks();
+    QCOMPARE(bench.frames(2), QList<QByteArray>({frameOf(1), frameOf(2)}));
+
+    // The answer follows at once; only it is read.
+    QVERIFY(bench.deliver(FakeTransmitter::replyFrame(2, ConfigurationData)));
+    bench.receiveTicks(40);
+    QCOMPARE(bench.log, QStringList({"value 2 00000001000207d008340802", "status 2"}));
+    bench.ticks(10);
+    QCOMPARE(bench.frames(0).size(), 2);
+}
+
+void TestHartSerial::garbledReadBeforeReArmedFrameSendsNothing_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("reArmed");
+
+    QTest::newRow("configuration write") << 3 << FakeTransmitter::replyFrame(3, hex("01")) << 2;
+    QTest::newRow("monitoring") << 1 << FakeTransmitter::replyFrame(1, MonitoringData) << 1;
+}
+
+void TestHartSerial::garbledReadBeforeReArmedFrameSendsNothing()
+{
+    QFETCH(int, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, reArmed);
+
+    Bench bench;
+    QVERIFY(bench.writeFirstFrame(request));
+    QVERIFY(bench.deliver(reply));
+    bench.receiveTicks(40);
+    bench.ticks();
+
+    QByteArray garbled = FakeTransmitter::replyFrame(2, ConfigurationData);
+    garbled[garbled.size() - 1] = char(garbled.back() ^ 0x01);
+    QVERIFY(bench.deliver(garbled));
+    bench.receiveTicks(40);
+    bench.ticks(3);
+    QCOMPARE(bench.frames(2), QList<QByteArray>({frameOf(request), frameOf(reArmed)}));
+    bench.ticks(39);
+    QCOMPARE(bench.frames(0).size(), 2);
 }
 
 void TestHartSerial::readWaitsFortyTicksFromFirstBytes()
@@ -585,6 +692,24 @@ void TestHartSerial::vanishedDeviceClosesPortWithoutSpinning()
     bench.ticks(120);
     QCOMPARE(bench.log, QStringList({"status 2", "status 1"}));
     QVERIFY(!bench.timersRunning());
+}
+
+void TestHartSerial::readDueOnLostDeviceTouchesNoPort()
+{
+    Bench bench;
+    QVERIFY(bench.writeFirstFrame(2));
+    QVERIFY(bench.deliver(FakeTransmitter::replyFrame(2, ConfigurationData).left(6)));
+    bench.transmitter.closeMaster();
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.link->IsOpen(), 3000);
+
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { messages << text; });
+    bench.receiveTicks(80);
+    qInstallMessageHandler(previous);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QVERIFY(bench.log.isEmpty());
 }
 
 void TestHartSerial::realTimeConfigurationRead()
