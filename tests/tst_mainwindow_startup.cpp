@@ -124,13 +124,11 @@ private slots:
     void fixedWindowShowsEveryControl();
     void portListHoldsThePortsThatOpen_data();
     void portListHoldsThePortsThatOpen();
-    void savedPortIsSelected_data();
-    void savedPortIsSelected();
+    void savedPortAtStartAndShutDown_data();
+    void savedPortAtStartAndShutDown();
     void noPortWarnsOnce();
     void portIsSavedAtShutDownOnly();
     void emptyListKeepsThePortSavedBefore();
-    void portNotListedStaysSavedUnlessPicked_data();
-    void portNotListedStaysSavedUnlessPicked();
     void eachClickRunsItsSlotOnce_data();
     void eachClickRunsItsSlotOnce();
     void linkSignalsReachTheWindowBeforeEmitReturns();
@@ -237,27 +235,46 @@ void TestMainWindowStartup::portListHoldsThePortsThatOpen()
     QVERIFY(start.catcher.warnings.isEmpty());
 }
 
-void TestMainWindowStartup::savedPortIsSelected_data()
+// A saved port that is not listed (the modem is unplugged) leaves the first
+// entry selected, but only a port the user picks replaces the saved one.
+void TestMainWindowStartup::savedPortAtStartAndShutDown_data()
 {
     QTest::addColumn<QVariant>("saved");
     QTest::addColumn<QList<int>>("linked");
     QTest::addColumn<QString>("current");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QVariant>("stored");
 
-    QTest::newRow("saved and present") << QVariant("COM12") << QList<int>{3, 12} << "COM12";
-    QTest::newRow("saved but absent") << QVariant("COM12") << QList<int>{3} << "COM3";
-    QTest::newRow("nothing saved") << QVariant() << QList<int>{3, 12} << "COM3";
-    QTest::newRow("empty saved") << QVariant("") << QList<int>{3, 12} << "COM3";
-    QTest::newRow("lower case") << QVariant("com12") << QList<int>{3, 12} << "COM3";
-    QTest::newRow("lower case, first entry") << QVariant("com3") << QList<int>{3, 12} << "COM3";
-    QTest::newRow("whole name only") << QVariant("COM1") << QList<int>{3, 12} << "COM3";
-    QTest::newRow("with device prefix") << QVariant("\\\\.\\COM12") << QList<int>{3, 12} << "COM3";
+    const QList<int> untouched;
+    QTest::newRow("saved and present") << QVariant("COM12") << QList<int>{3, 12} << "COM12" << untouched
+                                       << QVariant("COM12");
+    QTest::newRow("saved but absent") << QVariant("COM12") << QList<int>{3} << "COM3" << untouched << QVariant("COM12");
+    QTest::newRow("nothing saved") << QVariant() << QList<int>{3, 12} << "COM3" << untouched << QVariant();
+    QTest::newRow("empty saved") << QVariant("") << QList<int>{3, 12} << "COM3" << untouched << QVariant("");
+    QTest::newRow("lower case") << QVariant("com12") << QList<int>{3, 12} << "COM3" << untouched << QVariant("com12");
+    QTest::newRow("lower case, first entry") << QVariant("com3") << QList<int>{3, 12} << "COM3" << untouched
+                                             << QVariant("com3");
+    QTest::newRow("whole name only") << QVariant("COM1") << QList<int>{3, 12} << "COM3" << untouched
+                                     << QVariant("COM1");
+    QTest::newRow("with device prefix") << QVariant("\\\\.\\COM12") << QList<int>{3, 12} << "COM3" << untouched
+                                        << QVariant("\\\\.\\COM12");
+    QTest::newRow("saved but absent, picked with the keyboard")
+        << QVariant("COM12") << QList<int>{3, 5} << "COM3" << QList<int>{Qt::Key_Down} << QVariant("COM5");
+    QTest::newRow("saved but absent, first entry picked back")
+        << QVariant("COM12") << QList<int>{3, 5} << "COM3" << QList<int>{Qt::Key_Down, Qt::Key_Up} << QVariant("COM3");
+    QTest::newRow("nothing saved, picked") << QVariant() << QList<int>{3, 5} << "COM3" << QList<int>{Qt::Key_Down}
+                                           << QVariant("COM5");
+    QTest::newRow("saved and present, another picked")
+        << QVariant("COM5") << QList<int>{3, 5} << "COM5" << QList<int>{Qt::Key_Up} << QVariant("COM3");
 }
 
-void TestMainWindowStartup::savedPortIsSelected()
+void TestMainWindowStartup::savedPortAtStartAndShutDown()
 {
     QFETCH(QVariant, saved);
     QFETCH(QList<int>, linked);
     QFETCH(QString, current);
+    QFETCH(QList<int>, keys);
+    QFETCH(QVariant, stored);
 
     if (saved.isValid())
         saveSetting(PortKey, saved);
@@ -269,6 +286,13 @@ void TestMainWindowStartup::savedPortIsSelected()
     QVERIFY(start.catcher.warnings.isEmpty());
     // Reading does not write.
     QCOMPARE(savedSetting(PortKey), saved);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int key : keys)
+        QTest::keyClick(portList(window), Qt::Key(key));
+    start.shutDown();
+    QCOMPARE(savedSetting(PortKey), stored);
 }
 
 void TestMainWindowStartup::noPortWarnsOnce()
@@ -325,44 +349,6 @@ void TestMainWindowStartup::emptyListKeepsThePortSavedBefore()
     QCOMPARE(start.catcher.texts(), QStringList{NoPortAvailable});
     start.shutDown();
     QCOMPARE(savedSetting(PortKey), QVariant("COM7"));
-}
-
-void TestMainWindowStartup::portNotListedStaysSavedUnlessPicked_data()
-{
-    QTest::addColumn<QVariant>("saved");
-    QTest::addColumn<QList<int>>("keys");
-    QTest::addColumn<QVariant>("stored");
-
-    QTest::newRow("untouched") << QVariant("COM12") << QList<int>() << QVariant("COM12");
-    QTest::newRow("picked with the keyboard") << QVariant("COM12") << QList<int>{Qt::Key_Down} << QVariant("COM5");
-    QTest::newRow("first entry picked back") << QVariant("COM12") << QList<int>{Qt::Key_Down, Qt::Key_Up}
-                                             << QVariant("COM3");
-    QTest::newRow("nothing saved, untouched") << QVariant() << QList<int>() << QVariant();
-    QTest::newRow("nothing saved, picked") << QVariant() << QList<int>{Qt::Key_Down} << QVariant("COM5");
-}
-
-// The modem saved before is unplugged: the first entry is selected, but only
-// a port the user picks replaces the saved one.
-void TestMainWindowStartup::portNotListedStaysSavedUnlessPicked()
-{
-    QFETCH(QVariant, saved);
-    QFETCH(QList<int>, keys);
-    QFETCH(QVariant, stored);
-
-    if (saved.isValid())
-        saveSetting(PortKey, saved);
-    Start start({3, 5});
-    QVERIFY(start.transmittersValid());
-    MainWindow &window = start.build();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(portList(window)->currentText(), QStringLiteral("COM3"));
-
-    for (int key : keys)
-        QTest::keyClick(portList(window), Qt::Key(key));
-    start.shutDown();
-    QCOMPARE(savedSetting(PortKey), stored);
-    QVERIFY(start.catcher.warnings.isEmpty());
 }
 
 void TestMainWindowStartup::eachClickRunsItsSlotOnce_data()
