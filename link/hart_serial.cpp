@@ -65,8 +65,10 @@ bool Hart_serial::openPort(const QString &name)
     if (serial->isOpen())
         serial->close();
     const QString device = systemPortName(name);
+    if (!systemPortPresent(device))
+        return false;
     serial->setPortName(device);
-    return !device.isEmpty() && serial->open(QIODevice::ReadWrite);
+    return serial->open(QIODevice::ReadWrite);
 }
 
 bool Hart_serial::IsOpen()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringView>
 
 namespace {
@@ -60,5 +61,16 @@ QString systemPortName(const QString &windowName)
             return QLatin1String(family.device) + QString::number(number - family.first);
     }
     return {};
+#endif
+}
+
+bool systemPortPresent(const QString &systemName)
+{
+    if (systemName.isEmpty())
+        return false;
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return QFileInfo::exists(systemName);
 #endif
 }

@@ -13,3 +13,8 @@
 // are /dev/ttyS0-31, COM33-64 /dev/ttyUSB0-31, COM65-96 /dev/ttyACM0-31 and
 // higher numbers have no device.
 QString systemPortName(const QString &windowName);
+
+// Whether `systemName` (as systemPortName gives it) may be opened: false for
+// an empty name; on Windows true otherwise, the open tells; elsewhere true
+// only when the device exists, so that an absent one costs no open attempt.
+bool systemPortPresent(const QString &systemName);
