@@ -214,8 +214,8 @@ private slots:
     void statusCodes();
     void realTimeMonitoringUntilStopped();
     void realTimeWriteReadsBack();
+    void realTimeRequestEndsMonitoring_data();
     void realTimeRequestEndsMonitoring();
-    void realTimeReadBeforeLateMonitoringReply();
 };
 
 void TestMainWindowRequests::initTestCase()
@@ -737,16 +737,31 @@ void TestMainWindowRequests::realTimeWriteReadsBack()
     QVERIFY(bench.catcher.warnings.isEmpty());
 }
 
+void TestMainWindowRequests::realTimeRequestEndsMonitoring_data()
+{
+    QTest::addColumn<int>("monitoringReplyDelayMs");
+    QTest::addColumn<int>("readReplyDelayMs");
+    QTest::newRow("during the countdown to the next frame") << 0 << 0;
+    // Behind a HART modem a reply comes hundreds of milliseconds after its
+    // frame: the monitoring reply arrives after the read's frame went out.
+    QTest::newRow("between a frame and its late answer") << 300 << 600;
+}
+
 void TestMainWindowRequests::realTimeRequestEndsMonitoring()
 {
+    QFETCH(int, monitoringReplyDelayMs);
+    QFETCH(int, readReplyDelayMs);
+
     Bench bench;
     QVERIFY(bench.ready());
-    bench.transmitter->setReply(1, reply(1, "00 07e9 2ee0 08cd"));
-    bench.transmitter->setReply(2, reply(2, "000000 00 00 01 07d0 0834 0802"));
+    bench.transmitter->setReply(1, reply(1, "00 07e9 2ee0 08cd"), monitoringReplyDelayMs);
+    bench.transmitter->setReply(2, reply(2, "000000 00 00 01 07d0 0834 0802"), readReplyDelayMs);
 
     bench.press(QStringLiteral("pushButton_MonitoringStart"));
     // Right after a monitoring reply: the next frame is four ticks away.
     QTRY_COMPARE_WITH_TIMEOUT(bench.labelAtStatus, QStringList({Monitoring}), 5000);
+    if (monitoringReplyDelayMs > 0)
+        QVERIFY(bench.transmitter->waitForRequests(2, 3000));
     const int before = bench.transmitter->requests().size();
     bench.labelAtStatus.clear();
 
@@ -759,34 +774,6 @@ void TestMainWindowRequests::realTimeRequestEndsMonitoring()
     QTest::qWait(1300);
     QCOMPARE(bench.labelAtStatus, QStringList({Idle, Idle}));
     const QList<QByteArray> frames = bench.transmitter->requests().mid(before);
-    QCOMPARE(frames.size(), 1);
-    QCOMPARE(commandAndData(frames.first()).toHex(' '), hex("02 00").toHex(' '));
-    QVERIFY(!linkTimersRunning(bench.window));
-    QVERIFY(bench.catcher.warnings.isEmpty());
-}
-
-// Behind a HART modem a reply comes hundreds of milliseconds after its frame:
-// here the monitoring reply arrives after the read's frame went out.
-void TestMainWindowRequests::realTimeReadBeforeLateMonitoringReply()
-{
-    Bench bench;
-    QVERIFY(bench.ready());
-    bench.transmitter->setReply(1, reply(1, "00 07e9 2ee0 08cd"), 300);
-    bench.transmitter->setReply(2, reply(2, "000000 00 00 01 07d0 0834 0802"), 600);
-
-    bench.press(QStringLiteral("pushButton_MonitoringStart"));
-    QTRY_COMPARE_WITH_TIMEOUT(bench.labelAtStatus, QStringList({Monitoring}), 5000);
-    QVERIFY(bench.transmitter->waitForRequests(2, 3000));
-    bench.labelAtStatus.clear();
-
-    bench.press(QStringLiteral("pushButton_ReadConfigure"));
-    QTRY_COMPARE_WITH_TIMEOUT(bench.shown(QStringLiteral("lineEdit_Usp")), QStringLiteral("100.0"), 5000);
-    QCOMPARE(bench.label()->text(), Idle);
-    QCOMPARE(bench.labelAtStatus, QStringList({Idle, Idle}));
-
-    QTest::qWait(1300);
-    QCOMPARE(bench.labelAtStatus, QStringList({Idle, Idle}));
-    const QList<QByteArray> frames = bench.transmitter->requests().mid(2);
     QCOMPARE(frames.size(), 1);
     QCOMPARE(commandAndData(frames.first()).toHex(' '), hex("02 00").toHex(' '));
     QVERIFY(!linkTimersRunning(bench.window));
