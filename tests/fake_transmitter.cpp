@@ -1,5 +1,7 @@
 #include "fake_transmitter.h"
 
+#include "hart_serial.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QSocketNotifier>
@@ -38,6 +40,23 @@ void closeDescriptor(int &fd)
 }
 
 } // namespace
+
+QByteArray hex(const char *digits)
+{
+    return QByteArray::fromHex(digits);
+}
+
+void runSendTicks(Hart_serial &link, int count)
+{
+    for (int i = 0; i < count; ++i)
+        link.onTimerTimeout();
+}
+
+void runReceiveTicks(Hart_serial &link, int count)
+{
+    for (int i = 0; i < count; ++i)
+        link.onTimerTimeout1();
+}
 
 PortDirectory::PortDirectory()
     : m_oldValue(qgetenv(PortDirVariable))

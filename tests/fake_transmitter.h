@@ -7,7 +7,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class Hart_serial;
 class QSocketNotifier;
+
+// Bytes given as hex digits; blanks between them are ignored.
+QByteArray hex(const char *digits);
+
+// The link's 250 ms and 5 ms ticks, run by hand.
+void runSendTicks(Hart_serial &link, int count = 1);
+void runReceiveTicks(Hart_serial &link, int count);
 
 // Sets HART_PORT_DIR to a fresh temporary folder for its lifetime (restores the old value after).
 class PortDirectory

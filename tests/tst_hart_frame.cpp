@@ -1,14 +1,10 @@
+#include "fake_transmitter.h"
 #include "hart_frame.h"
 #include "hart_serial.h"
 
 #include <QtTest>
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 HartRequest requestWith(int command, std::initializer_list<int> data = {})
 {
@@ -20,18 +16,10 @@ HartRequest requestWith(int command, std::initializer_list<int> data = {})
     return request;
 }
 
-// A reply frame as a transmitter sends it: preambles, delimiter 0x86, the
-// device address, command, byte count, two status bytes, data, check byte.
+// A reply frame behind the given lead bytes in place of the usual five preambles.
 QByteArray reply(int command, const QByteArray &data, const QByteArray &lead = hex("ffffffffff"))
 {
-    QByteArray body = hex("86 11c84c8012");
-    body.append(char(command));
-    body.append(char(data.size() + 2));
-    body.append(hex("0000"));
-    body.append(data);
-    body.append(char(Hart_serial::CheckSum(reinterpret_cast<const quint8 *>(body.constData()),
-                                           body.size())));
-    return lead + body;
+    return lead + FakeTransmitter::replyFrame(command, data, 0);
 }
 
 } // namespace

@@ -11,11 +11,6 @@
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
 HartRequest requestFor(int command)
 {
     HartRequest request;
@@ -92,17 +87,8 @@ public:
         return true;
     }
 
-    void ticks(int count = 1)
-    {
-        for (int i = 0; i < count; ++i)
-            link->onTimerTimeout();
-    }
-
-    void receiveTicks(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            link->onTimerTimeout1();
-    }
+    void ticks(int count = 1) { runSendTicks(*link, count); }
+    void receiveTicks(int count) { runReceiveTicks(*link, count); }
 
     // Bytes from the transmitter, delivered to the link's port.
     bool deliver(const QByteArray &bytes)

@@ -17,20 +17,10 @@ using namespace WindowText;
 namespace {
 
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
 // The part of a request frame from its command byte through its last data byte.
 QByteArray commandAndData(const QByteArray &frame)
 {
     return frame.mid(11, frame.size() - 12);
-}
-
-QByteArray reply(int command, const char *data)
-{
-    return FakeTransmitter::replyFrame(command, hex(data));
 }
 
 // Records the status label whenever a message box comes up.
@@ -134,17 +124,13 @@ public:
     void tick(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
-            link()->onTimerTimeout();
+            runSendTicks(*link());
             if (port()->isOpen() && port()->bytesToWrite() > 0)
                 port()->waitForBytesWritten(1000);
         }
     }
 
-    void receiveTicks(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            link()->onTimerTimeout1();
-    }
+    void receiveTicks(int count) { runReceiveTicks(*link(), count); }
 
     // The transmitter answers the frame that the next tick writes; the answer
     // is then decoded by 40 ticks of the receive timer.
@@ -402,46 +388,52 @@ void TestMainWindowRequests::replyShownInWidgets_data()
     QTest::addColumn<QString>("status");
 
     QTest::newRow("monitoring, Celsius")
-        << QStringList() << "pushButton_MonitoringStart" << reply(1, "00 07e9 2ee0 08cd")
+        << QStringList() << "pushButton_MonitoringStart"
+        << FakeTransmitter::replyFrame(1, hex("00 07e9 2ee0 08cd"))
         << QStringList({"lineEdit_DisPv=25.0", "lineEdit_DisOut=12.00", "lineEdit_DisPer=50.00", "lineEdit_Dis_Temp=25",
                         "comboBox_TempUnit="})
         << Monitoring;
     QTest::newRow("monitoring, Fahrenheit")
-        << QStringList() << "pushButton_MonitoringStart" << reply(1, "01 0834 4e21 0bb8")
+        << QStringList() << "pushButton_MonitoringStart"
+        << FakeTransmitter::replyFrame(1, hex("01 0834 4e21 0bb8"))
         << QStringList({"lineEdit_DisPv=212.0", "lineEdit_DisOut=20.00", "lineEdit_DisPer=100.00",
                         "lineEdit_Dis_Temp=212", "comboBox_TempUnit="})
         << Monitoring;
     QTest::newRow("configuration, Fahrenheit")
         << QStringList({"comboBox_Damp=4", "lineEdit_Lsp=x"}) << "pushButton_ReadConfigure"
-        << reply(2, "000000 01 00 02 07d0 0834 0802")
+        << FakeTransmitter::replyFrame(2, hex("000000 01 00 02 07d0 0834 0802"))
         << QStringList({"comboBox_SensorType=T3R", "comboBox_TempUnit=F", "comboBox_Damp=2", "lineEdit_Lsp=32.0",
                         "lineEdit_Usp=212.0", "lineEdit_Mid=122.0"})
         << Idle;
     QTest::newRow("configuration, unknown unit and damping")
         << QStringList({"comboBox_TempUnit=K"}) << "pushButton_ReadConfigure"
-        << reply(2, "000000 04 00 09 07d0 0834 0802")
+        << FakeTransmitter::replyFrame(2, hex("000000 04 00 09 07d0 0834 0802"))
         << QStringList({"comboBox_SensorType=T3R", "comboBox_TempUnit=", "comboBox_Damp=4", "lineEdit_Lsp=0.0",
                         "lineEdit_Usp=100.0", "lineEdit_Mid=50.0"})
         << Idle;
-    QTest::newRow("shift") << QStringList() << "pushButton_PvRead" << reply(5, "07d7 1b57")
-                           << QStringList({"lineEdit_PvZero=0.7", "lineEdit_PvGain=0.6999", "lineEdit_TmpZero=",
-                                           "lineEdit_TmpGain="})
-                           << Idle;
-    QTest::newRow("range") << QStringList() << "pushButton_TmpRead" << reply(11, "1003 4e20")
-                           << QStringList({"lineEdit_TmpZero=4.099", "lineEdit_TmpGain=20.000", "lineEdit_PvZero=",
-                                           "lineEdit_PvGain="})
-                           << Idle;
-    QTest::newRow("range after write") << QStringList({"lineEdit_TmpZero=12", "lineEdit_TmpGain=15"})
-                                       << "pushButton_TmpWrite" << reply(11, "0fa0 ffff")
-                                       << QStringList({"lineEdit_TmpZero=4.000", "lineEdit_TmpGain=65.535"}) << Idle;
-    QTest::newRow("direction 0") << QStringList({"comboBox_CurrDir=反向"}) << "pushButton_CurrDirRead"
-                                 << reply(12, "00") << QStringList({"comboBox_CurrDir=正向"}) << Idle;
+    QTest::newRow("shift")
+        << QStringList() << "pushButton_PvRead" << FakeTransmitter::replyFrame(5, hex("07d7 1b57"))
+        << QStringList({"lineEdit_PvZero=0.7", "lineEdit_PvGain=0.6999", "lineEdit_TmpZero=", "lineEdit_TmpGain="})
+        << Idle;
+    QTest::newRow("range")
+        << QStringList() << "pushButton_TmpRead" << FakeTransmitter::replyFrame(11, hex("1003 4e20"))
+        << QStringList({"lineEdit_TmpZero=4.099", "lineEdit_TmpGain=20.000", "lineEdit_PvZero=", "lineEdit_PvGain="})
+        << Idle;
+    QTest::newRow("range after write")
+        << QStringList({"lineEdit_TmpZero=12", "lineEdit_TmpGain=15"}) << "pushButton_TmpWrite"
+        << FakeTransmitter::replyFrame(11, hex("0fa0 ffff"))
+        << QStringList({"lineEdit_TmpZero=4.000", "lineEdit_TmpGain=65.535"}) << Idle;
+    QTest::newRow("direction 0")
+        << QStringList({"comboBox_CurrDir=反向"}) << "pushButton_CurrDirRead"
+        << FakeTransmitter::replyFrame(12, hex("00")) << QStringList({"comboBox_CurrDir=正向"}) << Idle;
     for (const char *code : {"01", "02", "ff"}) {
-        QTest::addRow("direction %s", code) << QStringList() << "pushButton_CurrDirRead" << reply(12, code)
-                                            << QStringList({"comboBox_CurrDir=反向"}) << Idle;
+        QTest::addRow("direction %s", code)
+            << QStringList() << "pushButton_CurrDirRead" << FakeTransmitter::replyFrame(12, hex(code))
+            << QStringList({"comboBox_CurrDir=反向"}) << Idle;
     }
-    QTest::newRow("direction written") << QStringList({"comboBox_CurrDir=反向"}) << "pushButton_CurrDirEdit"
-                                       << reply(13, "01") << QStringList({"comboBox_CurrDir=反向"}) << Idle;
+    QTest::newRow("direction written")
+        << QStringList({"comboBox_CurrDir=反向"}) << "pushButton_CurrDirEdit"
+        << FakeTransmitter::replyFrame(13, hex("01")) << QStringList({"comboBox_CurrDir=反向"}) << Idle;
 }
 
 void TestMainWindowRequests::replyShownInWidgets()
@@ -677,8 +669,8 @@ void TestMainWindowRequests::realTimeMonitoringUntilStopped()
 {
     Bench bench;
     QVERIFY(bench.ready());
-    bench.transmitter->queueReply(reply(1, "00 07e9 2ee0 08cd"));
-    bench.transmitter->setReply(1, reply(1, "00 07ee 4e20 07d0"));
+    bench.transmitter->queueReply(FakeTransmitter::replyFrame(1, hex("00 07e9 2ee0 08cd")));
+    bench.transmitter->setReply(1, FakeTransmitter::replyFrame(1, hex("00 07ee 4e20 07d0")));
     int monitoringReplies = 0;
     QObject::connect(bench.link(), &Hart_serial::SendStatus, [&](int status) {
         if (status == 3)
@@ -714,8 +706,8 @@ void TestMainWindowRequests::realTimeWriteReadsBack()
 {
     Bench bench;
     QVERIFY(bench.ready());
-    bench.transmitter->setReply(3, reply(3, "01"));
-    bench.transmitter->setReply(2, reply(2, "000000 00 00 03 079e 0a28 08fc"));
+    bench.transmitter->setReply(3, FakeTransmitter::replyFrame(3, hex("01")));
+    bench.transmitter->setReply(2, FakeTransmitter::replyFrame(2, hex("000000 00 00 03 079e 0a28 08fc")));
     QVERIFY(bench.fill({"comboBox_TempUnit=F", "comboBox_Damp=2", "lineEdit_Lsp=32", "lineEdit_Usp=212",
                         "lineEdit_Mid=122"}));
 
@@ -754,8 +746,9 @@ void TestMainWindowRequests::realTimeRequestEndsMonitoring()
 
     Bench bench;
     QVERIFY(bench.ready());
-    bench.transmitter->setReply(1, reply(1, "00 07e9 2ee0 08cd"), monitoringReplyDelayMs);
-    bench.transmitter->setReply(2, reply(2, "000000 00 00 01 07d0 0834 0802"), readReplyDelayMs);
+    bench.transmitter->setReply(1, FakeTransmitter::replyFrame(1, hex("00 07e9 2ee0 08cd")), monitoringReplyDelayMs);
+    bench.transmitter->setReply(2, FakeTransmitter::replyFrame(2, hex("000000 00 00 01 07d0 0834 0802")),
+                                readReplyDelayMs);
 
     bench.press(QStringLiteral("pushButton_MonitoringStart"));
     // Right after a monitoring reply: the next frame is four ticks away.

@@ -39,11 +39,6 @@ private:
     bool m_wasSet;
 };
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
 const QByteArray Command1 = hex("FFFFFFFFFF 82 11C84C8012 01 00 84");
 const QByteArray Command2 = hex("FFFFFFFFFF 82 11C84C8012 02 00 87");
 const QByteArray Command4 = hex("FFFFFFFFFF 82 11C84C8012 04 07 55000000000000 D3");
