@@ -121,6 +121,7 @@ ReplyScan scanReply(const QByteArray &read)
     scan.verdict = ReplyVerdict::Accepted;
     scan.command = command;
     scan.data = read.mid(delimiter + 10, std::max(byteCount - 2, 0));
+    scan.frameEnd = checkIndex + 1;
     return scan;
 }
 

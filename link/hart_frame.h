@@ -38,6 +38,7 @@ struct ReplyScan
     ReplyVerdict verdict = ReplyVerdict::TooShort;
     int command = -1;   // reply command byte, set when Accepted
     QByteArray data;    // reply data bytes after the two status bytes, set when Accepted
+    int frameEnd = 0;   // index just past the check byte, set when Accepted
 };
 
 // Examines the first 128 bytes of one read.

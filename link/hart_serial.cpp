@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int SendTickMs = 250;
@@ -154,6 +156,7 @@ void Hart_serial::onTimerTimeout()
         return;
     // Nothing that arrived before this frame can answer it.
     serial->clear(QSerialPort::Input);
+    carriedBytes.clear();
     rxState = 0;
     rxTicks = 0;
     serial->write(txBuffer);
@@ -165,8 +168,10 @@ void Hart_serial::onTimerTimeout1()
         return;
     rxTicks = 0;
 
+    QByteArray read = std::exchange(carriedBytes, QByteArray());
     // A port closed after a lost device has nothing to read.
-    const QByteArray read = serial->isOpen() ? serial->readAll() : QByteArray();
+    if (serial->isOpen())
+        read += serial->readAll();
     if (!awaitingReply()) {
         rxState = 0;
         return;
@@ -186,9 +191,14 @@ void Hart_serial::onTimerTimeout1()
         return;
     case HartFrame::ReplyVerdict::Accepted:
         rxState = 0;
-        // Another command's frame is no answer to this one: keep waiting.
-        if (reply.command != request.command)
+        // Another command's frame is no answer to this one, but what came
+        // behind it may be: gather it again with whatever follows.
+        if (reply.command != request.command) {
+            carriedBytes = read.mid(reply.frameEnd);
+            if (!carriedBytes.isEmpty())
+                rxState = 1;
             return;
+        }
         break;
     }
 

@@ -51,6 +51,8 @@ private:
     int rxTicks = 0;
     bool pending = false;
     QByteArray txBuffer;
+    // What followed another command's frame in a read: the next read starts with it.
+    QByteArray carriedBytes;
     HartRequest request;
     HartValue replyValue;
     int sendCountdown = 0;

@@ -37,6 +37,8 @@ private slots:
     void checkByteSkipsPreambles();
     void replyVerdict_data();
     void replyVerdict();
+    void acceptedFrameEnd_data();
+    void acceptedFrameEnd();
     void replyRecord_data();
     void replyRecord();
     void replyRecordNeedsItsBytes_data();
@@ -208,6 +210,31 @@ void TestHartFrame::replyVerdict()
     QCOMPARE(int(scan.verdict), verdict);
     if (scan.verdict == HartFrame::ReplyVerdict::Accepted)
         QCOMPARE(scan.command, command);
+}
+
+void TestHartFrame::acceptedFrameEnd_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("behind");
+
+    const QByteArray monitoring = reply(1, hex("00 0974 0fa0 0897"));
+    const QByteArray configuration = reply(2, QByteArray(12, 0));
+    QTest::newRow("frame alone") << monitoring << QByteArray();
+    QTest::newRow("another frame behind") << monitoring << configuration;
+    QTest::newRow("part of a frame behind") << monitoring << configuration.left(6);
+    QTest::newRow("noise lead, delimiter at 3") << reply(1, hex("00 0974 0fa0 0897"), hex("0000ff")) << hex("ffff");
+    QTest::newRow("longest frame, filler beyond 128 bytes")
+        << reply(7, QByteArray(110, char(0x01))) << QByteArray(60, char(0x33));
+}
+
+void TestHartFrame::acceptedFrameEnd()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, behind);
+
+    const HartFrame::ReplyScan scan = HartFrame::scanReply(frame + behind);
+    QCOMPARE(int(scan.verdict), int(HartFrame::ReplyVerdict::Accepted));
+    QCOMPARE(scan.frameEnd, frame.size());
 }
 
 void TestHartFrame::replyRecord_data()

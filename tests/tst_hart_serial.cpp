@@ -30,6 +30,21 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// Collects the toolkit's messages while it lives.
+class MessageLog
+{
+public:
+    MessageLog() { previous = qInstallMessageHandler(&MessageLog::collect); }
+    ~MessageLog() { qInstallMessageHandler(previous); }
+    QString text() const { return messages.join(QLatin1Char('\n')); }
+    bool isEmpty() const { return messages.isEmpty(); }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; }
+    static inline QStringList messages;
+    QtMessageHandler previous = nullptr;
+};
+
 const QByteArray MonitoringData = hex("00 0834 2ee0 0bb8");
 const QByteArray ConfigurationData = hex("000000 01 00 02 07d0 0834 0802");
 
@@ -143,6 +158,9 @@ private slots:
     void writeAcknowledgementReadsBack();
     void replyToAnotherCommandIsNotTheAnswer_data();
     void replyToAnotherCommandIsNotTheAnswer();
+    void answerBehindAnotherCommandsFrame_data();
+    void answerBehindAnotherCommandsFrame();
+    void bytesBehindAnotherCommandsFrameEndWithTheTry();
     void lateReplyToStoppedMonitoringIsDropped_data();
     void lateReplyToStoppedMonitoringIsDropped();
     void garbledReadBeforeReArmedFrameSendsNothing_data();
@@ -519,6 +537,61 @@ void TestHartSerial::replyToAnotherCommandIsNotTheAnswer()
     }
 }
 
+void TestHartSerial::answerBehindAnotherCommandsFrame_data()
+{
+    QTest::addColumn<QByteArray>("behind");
+    QTest::addColumn<QByteArray>("later");
+    QTest::addColumn<int>("reads");
+
+    const QByteArray answer = FakeTransmitter::replyFrame(2, ConfigurationData);
+    const QByteArray monitoring = FakeTransmitter::replyFrame(1, MonitoringData);
+    QTest::newRow("whole answer behind") << answer << QByteArray() << 2;
+    QTest::newRow("answer still arriving") << answer.left(6) << answer.mid(6) << 2;
+    QTest::newRow("a second stray frame, then the answer") << monitoring + answer << QByteArray() << 3;
+}
+
+// A late monitoring reply and, in the same read, what follows it.
+void TestHartSerial::answerBehindAnotherCommandsFrame()
+{
+    QFETCH(QByteArray, behind);
+    QFETCH(QByteArray, later);
+    QFETCH(int, reads);
+
+    Bench bench;
+    QVERIFY(bench.writeFirstFrame(2));
+    QVERIFY(bench.deliver(FakeTransmitter::replyFrame(1, MonitoringData) + behind));
+    bench.receiveTicks(40);
+    if (!later.isEmpty())
+        QVERIFY(bench.deliver(later));
+    for (int read = 2; read <= reads; ++read) {
+        QVERIFY(bench.log.isEmpty());
+        bench.receiveTicks(39);
+        QVERIFY(bench.log.isEmpty());
+        bench.receiveTicks(1);
+    }
+    QCOMPARE(bench.log, QStringList({"value 2 00000001000207d008340802", "status 2"}));
+    QCOMPARE(bench.frames(0).size(), 1);
+}
+
+void TestHartSerial::bytesBehindAnotherCommandsFrameEndWithTheTry()
+{
+    const QByteArray answer = FakeTransmitter::replyFrame(2, ConfigurationData);
+    Bench bench;
+    QVERIFY(bench.writeFirstFrame(2));
+    QVERIFY(bench.deliver(FakeTransmitter::replyFrame(1, MonitoringData) + answer.left(6)));
+    bench.receiveTicks(40);
+    bench.ticks(40);
+    QCOMPARE(bench.frames(2).size(), 2);
+
+    // The resent frame's answer cannot start with bytes kept from before it.
+    QVERIFY(bench.deliver(answer.mid(6)));
+    bench.receiveTicks(40);
+    QVERIFY(bench.log.isEmpty());
+    QVERIFY(bench.deliver(answer));
+    bench.receiveTicks(40);
+    QCOMPARE(bench.log, QStringList({"value 2 00000001000207d008340802", "status 2"}));
+}
+
 void TestHartSerial::lateReplyToStoppedMonitoringIsDropped_data()
 {
     QTest::addColumn<int>("receiveTicksBeforeWrite");
@@ -688,13 +761,11 @@ void TestHartSerial::readDueOnLostDeviceTouchesNoPort()
     bench.transmitter.closeMaster();
     QTRY_VERIFY_WITH_TIMEOUT(!bench.link->IsOpen(), 3000);
 
-    static QStringList messages;
-    messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &text) { messages << text; });
-    bench.receiveTicks(80);
-    qInstallMessageHandler(previous);
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    {
+        MessageLog messages;
+        bench.receiveTicks(80);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.text()));
+    }
     QVERIFY(bench.log.isEmpty());
 }
 
