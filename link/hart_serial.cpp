@@ -159,7 +159,9 @@ void Hart_serial::onTimerTimeout()
     carriedBytes.clear();
     rxState = 0;
     rxTicks = 0;
-    serial->write(txBuffer);
+    // Clearing a device that has just vanished fails, and the failure closes the port.
+    if (serial->isOpen())
+        serial->write(txBuffer);
 }
 
 void Hart_serial::onTimerTimeout1()

@@ -172,6 +172,7 @@ private slots:
     void destroyingTheLinkReleasesThePort();
     void vanishedDeviceClosesPortWithoutSpinning();
     void readDueOnLostDeviceTouchesNoPort();
+    void deviceLostBeforeSendTickWritesNothing();
     void realTimeConfigurationRead();
     void realTimeMonitoringAndWriteReadBack();
 };
@@ -767,6 +768,27 @@ void TestHartSerial::readDueOnLostDeviceTouchesNoPort()
         QVERIFY2(messages.isEmpty(), qPrintable(messages.text()));
     }
     QVERIFY(bench.log.isEmpty());
+}
+
+void TestHartSerial::deviceLostBeforeSendTickWritesNothing()
+{
+    Bench bench;
+    QVERIFY(bench.open());
+    bench.request(2);
+    bench.transmitter.closeMaster();
+    {
+        MessageLog messages;
+        bench.ticks();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.text()));
+    }
+    QVERIFY(!bench.link->IsOpen());
+    QVERIFY(bench.link->inFlight);
+
+    // The tries run out as if the frame had gone unanswered.
+    bench.ticks(119);
+    QVERIFY(bench.log.isEmpty());
+    bench.ticks();
+    QCOMPARE(bench.log, QStringList({"status 2", "status 10"}));
 }
 
 void TestHartSerial::realTimeConfigurationRead()
