@@ -737,6 +737,9 @@ void TestMainWindowRequests::realTimeRequestEndsMonitoring_data()
     // Behind a HART modem a reply comes hundreds of milliseconds after its
     // frame: the monitoring reply arrives after the read's frame went out.
     QTest::newRow("between a frame and its late answer") << 300 << 600;
+    // The late monitoring reply comes first and the read's answer follows
+    // within one gathering of the reply bytes.
+    QTest::newRow("answer right behind a late monitoring reply") << 400 << 200;
 }
 
 void TestMainWindowRequests::realTimeRequestEndsMonitoring()
