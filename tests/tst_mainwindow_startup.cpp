@@ -249,8 +249,8 @@ void TestMainWindowStartup::savedPortAtStartAndShutDown_data()
     QTest::newRow("saved and present") << QVariant("COM12") << QList<int>{3, 12} << "COM12" << untouched
                                        << QVariant("COM12");
     QTest::newRow("saved but absent") << QVariant("COM12") << QList<int>{3} << "COM3" << untouched << QVariant("COM12");
-    QTest::newRow("nothing saved") << QVariant() << QList<int>{3, 12} << "COM3" << untouched << QVariant();
-    QTest::newRow("empty saved") << QVariant("") << QList<int>{3, 12} << "COM3" << untouched << QVariant("");
+    QTest::newRow("nothing saved") << QVariant() << QList<int>{3, 12} << "COM3" << untouched << QVariant("COM3");
+    QTest::newRow("empty saved") << QVariant("") << QList<int>{3, 12} << "COM3" << untouched << QVariant("COM3");
     QTest::newRow("lower case") << QVariant("com12") << QList<int>{3, 12} << "COM3" << untouched << QVariant("com12");
     QTest::newRow("lower case, first entry") << QVariant("com3") << QList<int>{3, 12} << "COM3" << untouched
                                              << QVariant("com3");

@@ -85,7 +85,8 @@ void MainWindow::fillPortList()
         return;
     }
     const int saved = ports->findText(portName);
-    portChosen = saved >= 0;
+    // With nothing saved before there is nothing to keep.
+    portChosen = saved >= 0 || portName.isEmpty();
     ports->setCurrentIndex(qMax(saved, 0));
 }
 

@@ -64,5 +64,5 @@ private:
     Hart_serial *hart = nullptr;
     QString portName;
     bool calibrating = false;
-    bool portChosen = false;   // the saved port was listed, or the user picked one
+    bool portChosen = false;   // nothing saved, the saved port was listed, or the user picked one
 };
