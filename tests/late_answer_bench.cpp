@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
         upperLimit->clear();
 
         start->click();
-        if (!QTest::qWaitFor([&] { return status->text() == QStringLiteral("数据监控中"); }, 10000)) {
+        if (!QTest::qWaitFor([&] { return status->text() == WindowText::Monitoring; }, 10000)) {
             std::fprintf(stderr, "run %d: monitoring did not start\n", run);
             return 1;
         }

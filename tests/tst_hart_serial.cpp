@@ -47,6 +47,8 @@ private:
 
 const QByteArray MonitoringData = hex("00 0834 2ee0 0bb8");
 const QByteArray ConfigurationData = hex("000000 01 00 02 07d0 0834 0802");
+// What the link reports for a reply carrying ConfigurationData.
+const QStringList ConfigurationReadLog = {"value 2 00000001000207d008340802", "status 2"};
 
 // One link and one transmitter on COM3. The link's timers are stopped after
 // every open so that a test drives both ticks by hand.
@@ -485,7 +487,7 @@ void TestHartSerial::writeAcknowledgementReadsBack()
 
     QVERIFY(bench.deliver(FakeTransmitter::replyFrame(2, ConfigurationData)));
     bench.receiveTicks(40);
-    QCOMPARE(bench.log, QStringList({"value 2 000000010002" "07d008340802", "status 2"}));
+    QCOMPARE(bench.log, ConfigurationReadLog);
     QVERIFY(!bench.link->IsOpen());
 }
 
@@ -570,7 +572,7 @@ void TestHartSerial::answerBehindAnotherCommandsFrame()
         QVERIFY(bench.log.isEmpty());
         bench.receiveTicks(1);
     }
-    QCOMPARE(bench.log, QStringList({"value 2 00000001000207d008340802", "status 2"}));
+    QCOMPARE(bench.log, ConfigurationReadLog);
     QCOMPARE(bench.frames(0).size(), 1);
 }
 
@@ -590,7 +592,7 @@ void TestHartSerial::bytesBehindAnotherCommandsFrameEndWithTheTry()
     QVERIFY(bench.log.isEmpty());
     QVERIFY(bench.deliver(answer));
     bench.receiveTicks(40);
-    QCOMPARE(bench.log, QStringList({"value 2 00000001000207d008340802", "status 2"}));
+    QCOMPARE(bench.log, ConfigurationReadLog);
 }
 
 void TestHartSerial::lateReplyToStoppedMonitoringIsDropped_data()
@@ -621,7 +623,7 @@ void TestHartSerial::lateReplyToStoppedMonitoringIsDropped()
     // The answer follows at once; only it is read.
     QVERIFY(bench.deliver(FakeTransmitter::replyFrame(2, ConfigurationData)));
     bench.receiveTicks(40);
-    QCOMPARE(bench.log, QStringList({"value 2 00000001000207d008340802", "status 2"}));
+    QCOMPARE(bench.log, ConfigurationReadLog);
     bench.ticks(10);
     QCOMPARE(bench.frames(0).size(), 2);
 }
@@ -798,7 +800,7 @@ void TestHartSerial::realTimeConfigurationRead()
     QVERIFY(bench.link->OpenSerial(QStringLiteral("COM3")));
     bench.request(2);
     QTRY_COMPARE_WITH_TIMEOUT(bench.log.size(), 2, 5000);
-    QCOMPARE(bench.log, QStringList({"value 2 00000001000207d008340802", "status 2"}));
+    QCOMPARE(bench.log, ConfigurationReadLog);
     QVERIFY(!bench.link->IsOpen());
     QVERIFY(!bench.timersRunning());
     QCOMPARE(bench.transmitter.requests(), QList<QByteArray>({frameOf(2)}));
@@ -821,7 +823,7 @@ void TestHartSerial::realTimeMonitoringAndWriteReadBack()
     QVERIFY(bench.link->OpenSerial(QStringLiteral("COM3")));
     bench.request(3);
     QTRY_COMPARE_WITH_TIMEOUT(bench.log.size(), 2, 8000);
-    QCOMPARE(bench.log, QStringList({"value 2 00000001000207d008340802", "status 2"}));
+    QCOMPARE(bench.log, ConfigurationReadLog);
     QCOMPARE(bench.transmitter.requests(), QList<QByteArray>({frameOf(3), frameOf(2)}));
 }
 
